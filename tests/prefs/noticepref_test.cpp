@@ -1,0 +1,181 @@
+#include "prefs/noticepref.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using prefs::FileError;
+using prefs::PrintedNumber;
+using prefs::ReadSkipNotice;
+using prefs::WriteNoticePref;
+
+namespace {
+
+// Each test runs in a fresh, empty working directory.
+class NoticePrefTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        saved = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    }
+    void TearDown() override {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir::setCurrent(saved);
+    }
+
+    static void Put(const QByteArray& content, const QString& name = "mivo.dat") {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(content.size(), file.write(content));
+    }
+    static QByteArray Content() {
+        QFile file("mivo.dat");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static bool IsRoot() { return ::geteuid() == 0; }
+
+    QTemporaryDir dir;
+    QString saved;
+};
+
+} // namespace
+
+TEST_F(NoticePrefTest, MissingFileShowsTheNotice) {
+    EXPECT_FALSE(ReadSkipNotice("."));
+}
+
+TEST_F(NoticePrefTest, SkipsOnlyWhenTheFirstLineHoldsOne) {
+    const struct {
+        QByteArray content;
+        const char* decimal;
+        bool skip;
+    } cases[] = {
+        {" 1 \r\n", ".", true},
+        {"1", ".", true},
+        {"1\r\n", ",", true},
+        {"   1   ", ".", true},
+        {" 1 \r\n 0 \r\n", ".", true},
+        {"1\rjunk", ".", true},
+        {"1.0", ".", true},
+        {"1,0", ",", true},
+        {"1,0", ".", false},
+        {"+1", ".", true},
+        {" 0 \r\n", ".", false},
+        {"0", ".", false},
+        {"2", ".", false},
+        {"-1", ".", false},
+        {"", ".", false},
+        {"\r\n1\r\n", ".", false},
+        {"word", ".", false},
+        {"1 word", ".", false},
+        {"1\n", ".", false},
+        {"\t1", ".", false},
+        {QByteArray("\x00\x01\xFF\xFE", 4), ".", false},
+        {QByteArray("1\x00", 2), ".", false},
+        {" 1 \r\n" + QByteArray(8 << 20, 'x'), ".", true},
+        {QByteArray(8 << 20, ' '), ".", false},
+        {QByteArray(8 << 20, ' ') + "1", ".", false},
+    };
+    for (const auto& c : cases) {
+        Put(c.content);
+        EXPECT_EQ(c.skip, ReadSkipNotice(c.decimal)) << '"' << c.content.left(20).toStdString() << '"';
+    }
+}
+
+TEST_F(NoticePrefTest, UnusualFilesShowTheNoticeWithoutWaiting) {
+    ASSERT_TRUE(QDir().mkdir("mivo.dat"));
+    EXPECT_FALSE(ReadSkipNotice("."));
+    ASSERT_TRUE(QDir().rmdir("mivo.dat"));
+
+    // Opening a pipe for reading would wait for a writer forever.
+    ASSERT_EQ(0, ::mkfifo("mivo.dat", 0600));
+    EXPECT_FALSE(ReadSkipNotice("."));
+    ASSERT_TRUE(QFile::remove("mivo.dat"));
+
+    ASSERT_TRUE(QFile::link("/dev/zero", "mivo.dat"));
+    EXPECT_FALSE(ReadSkipNotice("."));
+    ASSERT_TRUE(QFile::remove("mivo.dat"));
+
+    Put(" 1 \r\n", "target.dat");
+    ASSERT_TRUE(QFile::link("target.dat", "mivo.dat"));
+    EXPECT_TRUE(ReadSkipNotice("."));
+}
+
+TEST_F(NoticePrefTest, UnreadableFileShowsTheNotice) {
+    if (IsRoot())
+        GTEST_SKIP() << "root reads every file";
+    Put(" 1 \r\n");
+    ASSERT_TRUE(QFile::setPermissions("mivo.dat", QFileDevice::WriteOwner));
+    EXPECT_FALSE(ReadSkipNotice("."));
+}
+
+TEST_F(NoticePrefTest, ReadsTheFileOfTheCurrentWorkingDirectory) {
+    ASSERT_TRUE(QDir().mkdir("elsewhere"));
+    Put(" 1 \r\n", "elsewhere/mivo.dat");
+    EXPECT_FALSE(ReadSkipNotice("."));
+    ASSERT_TRUE(QDir::setCurrent("elsewhere"));
+    EXPECT_TRUE(ReadSkipNotice("."));
+    WriteNoticePref(0);
+    EXPECT_FALSE(ReadSkipNotice("."));
+    ASSERT_TRUE(QDir::setCurrent(".."));
+    EXPECT_FALSE(QFile::exists("mivo.dat"));
+}
+
+TEST_F(NoticePrefTest, WritesTheExactLine) {
+    WriteNoticePref(1);
+    EXPECT_EQ(QByteArray("\x20\x31\x20\x0D\x0A"), Content());
+    EXPECT_TRUE(ReadSkipNotice("."));
+    EXPECT_TRUE(ReadSkipNotice(","));
+
+    Put(" 1 \r\n and a much longer tail that must not survive\r\n");
+    WriteNoticePref(0);
+    EXPECT_EQ(QByteArray("\x20\x30\x20\x0D\x0A"), Content());
+    EXPECT_FALSE(ReadSkipNotice("."));
+}
+
+TEST_F(NoticePrefTest, WriteFailuresAreRaised) {
+    ASSERT_TRUE(QDir().mkdir("mivo.dat"));
+    EXPECT_THROW(WriteNoticePref(1), FileError);
+    ASSERT_TRUE(QDir().rmdir("mivo.dat"));
+
+    // A full device accepts the open and refuses the bytes.
+    ASSERT_TRUE(QFile::link("/dev/full", "mivo.dat"));
+    EXPECT_THROW(WriteNoticePref(1), FileError);
+    ASSERT_TRUE(QFile::remove("mivo.dat"));
+
+    // A pipe nobody reads must fail rather than wait.
+    ASSERT_EQ(0, ::mkfifo("mivo.dat", 0600));
+    EXPECT_THROW(WriteNoticePref(1), FileError);
+}
+
+TEST_F(NoticePrefTest, ReadOnlyFolderKeepsTheOldValue) {
+    if (IsRoot())
+        GTEST_SKIP() << "root writes into read-only folders";
+    Put(" 1 \r\n");
+    ASSERT_TRUE(QFile::setPermissions("mivo.dat", QFileDevice::ReadOwner));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_THROW(WriteNoticePref(0), FileError);
+    EXPECT_EQ(QByteArray(" 1 \r\n"), Content());
+}
+
+TEST_F(NoticePrefTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+    if (IsRoot())
+        GTEST_SKIP() << "root writes into read-only folders";
+    Put(" 1 \r\n");
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    WriteNoticePref(0);
+    EXPECT_EQ(QByteArray(" 0 \r\n"), Content());
+}
+
+TEST(PrintedNumber, PadsTheDigitsWithSpaces) {
+    EXPECT_EQ(" 1 ", PrintedNumber(1));
+    EXPECT_EQ(" 0 ", PrintedNumber(0));
+    EXPECT_EQ(" 42 ", PrintedNumber(42));
+    EXPECT_EQ("-7 ", PrintedNumber(-7));
+}
