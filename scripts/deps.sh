@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Ostrel needs to build, test and run.
 # Installs nothing when every package is already present; uses sudo only when not root.
+# Usage: scripts/deps.sh [--screenshots]
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,10 @@ packages=(
   fonts-liberation
   locales
 )
+# With --screenshots: a virtual X server and the tools that photograph real windows (scripts/screenshot.sh).
+if [ "${1:-}" = "--screenshots" ]; then
+  packages+=(xvfb xauth xdotool x11-utils imagemagick)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

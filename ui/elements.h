@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+// Building blocks shared by the two windows. Positions and sizes are given in twips (1/1440 inch) and
+// placed at 15 twips to the logical pixel; Qt's own scaling takes care of denser screens.
+namespace ui {
+
+// A rectangle in twips, rounded edge by edge to logical pixels so that shared edges stay shared.
+QRect Twips(int left, int top, int width, int height);
+
+// The classic dialog font and its smaller sans-serif companion, as the windows name them. The
+// application maps both families onto an installed font (see Prepare in startup.h).
+QFont SansSerif(double points, bool bold = false, bool underline = false);
+QFont Arial(double points);
+
+struct LabelStyle {
+    QColor text;
+    Qt::Alignment align = Qt::AlignLeft;
+    QFont font = SansSerif(8.25);
+    std::optional<QColor> background; // none: transparent, what lies beneath shows through
+};
+
+// A caption that wraps at its width and never grows.
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
+                  const LabelStyle& style);
+
+// Sets a widget's palette colour for a role without touching the rest of its palette.
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
+
+// A filled or outlined rectangle painted on its parent; it takes no input.
+class Shape : public QWidget {
+public:
+    Shape(QWidget* parent, const char* name, QRect geometry, std::optional<QColor> fill, QColor border,
+          int borderWidth = 1);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<QColor> fill_;
+    QColor border_;
+    int borderWidth_;
+};
+
+// A one-pixel vertical or horizontal line; it takes no input.
+class Line : public QWidget {
+public:
+    Line(QWidget* parent, const char* name, QPoint from, QPoint to, QColor colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor colour_;
+};
+
+// Centres a top-level window on the screen it will appear on.
+void CentreOnScreen(QWidget* window);
+
+} // namespace ui

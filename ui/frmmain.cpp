@@ -1,0 +1,273 @@
+#include "frmmain.h"
+
+#include "core/numbertext.h"
+#include "elements.h"
+#include "pictures.h"
+#include "prefs/noticepref.h"
+#include "sharevari.h"
+#include "startup.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <array>
+
+namespace {
+
+constexpr int busTypingLimit = 3;
+
+const QColor black(0x00, 0x00, 0x00);
+const QColor grey(0x80, 0x80, 0x80);
+const QColor divider(0x40, 0x00, 0x00);
+const QColor speed(0x40, 0x40, 0x00);
+const QColor heading(0x40, 0x40, 0x40);
+
+// Where Calculate rests, and where it sits while pressed: on its shadow.
+const QPoint calcRest(120, 1080);
+const QPoint calcPressed(180, 1150);
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string Std(const QString& text) { return text.toStdString(); }
+
+QPoint TwipsPoint(QPoint twips) { return ui::Twips(twips.x(), twips.y(), 0, 0).topLeft(); }
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      decimal_(Std(QLocale().decimalPoint())) {
+    Build();
+    Load();
+}
+
+void frmMain::Build() {
+    using ui::LabelStyle;
+    using ui::MakeLabel;
+    using ui::Shape;
+    using ui::Twips;
+
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Ostrel"));
+    setWindowIcon(ui::WindowIcon(QStringLiteral(":/icons/ostrel.xpm"), QStringLiteral(":/icons/ostrel16.xpm")));
+    setFixedSize(Twips(0, 0, 4845, 3750).size());
+    ui::SetColour(this, QPalette::Window, QColor(0x40, 0x40, 0x40));
+    setAutoFillBackground(true);
+
+    // Later children cover earlier ones: the drawn elements go from the bottom of the stack up, and the
+    // elements that take input lie above all of them.
+    new Shape(this, "Shape8", Twips(3000, 1080, 1575, 975), black, black);
+    new Shape(this, "Shape7", Twips(2880, 960, 1575, 975), grey, black);
+    new Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), black, black);
+    new Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), grey, black);
+    new Shape(this, "Shape3", Twips(1920, 240, 2655, 615), black, black);
+    l1 = MakeLabel(this, "l1", Twips(1800, 120, 2655, 615), {}, {.text = black, .background = Qt::white});
+    MakeLabel(this, "Label1", Twips(1920, 2160, 1095, 255), QStringLiteral("PCI BUS DIVS"),
+              {.text = heading, .font = ui::SansSerif(8.25, false, true)});
+    MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
+              {.text = heading, .font = ui::SansSerif(8.25, false, true)});
+    new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}), black);
+    const LabelStyle result{.text = divider, .align = Qt::AlignHCenter};
+    lblPCI = MakeLabel(this, "lblPCI", Twips(1920, 2400, 975, 255), {}, result);
+    lblSpd = MakeLabel(this, "lblSpd", Twips(2880, 960, 1095, 495), QStringLiteral("0"),
+                       {.text = speed, .align = Qt::AlignRight, .font = ui::SansSerif(18)});
+    MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {.text = speed});
+    lblpci3 = MakeLabel(this, "lblpci3", Twips(1920, 2880, 975, 255), {}, result);
+    lblpci2 = MakeLabel(this, "lblpci2", Twips(1920, 2640, 975, 255), {}, result);
+    AGP2 = MakeLabel(this, "AGP2", Twips(3240, 2640, 975, 255), {}, result);
+    AGP3 = MakeLabel(this, "AGP3", Twips(3240, 2880, 975, 255), {}, result);
+    AGP = MakeLabel(this, "AGP", Twips(3240, 2400, 975, 255), {}, result);
+    auto* label4 = MakeLabel(this, "Label4", Twips(120, 75, 1455, 255), QStringLiteral("Bus Speed (Mhz):"),
+                             {.text = Qt::white, .font = ui::SansSerif(8.25, false, true)});
+    new Shape(this, "Shape1", Twips(180, 420, 990, 600), black, black, 3);
+    new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), black, black);
+    new Shape(this, "Shape5", Twips(180, 1150, 975, 375), black, black);
+    Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = ui::Arial(6.75)});
+    Label6 = MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
+                       {.text = grey, .align = Qt::AlignHCenter, .font = ui::Arial(6.75), .background = black});
+    MakeLabel(this, "Label7", Twips(120, 1680, 1455, 1575),
+              QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "
+                             "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
+              {.text = QColor(0xE0, 0xE0, 0xE0), .font = ui::Arial(6.75)});
+    new Shape(this, "Shape10", Twips(1310, 350, 280, 610), grey, black);
+
+    DN = MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
+    Up = MakeButton(this, "Up", Twips(1320, 360, 255, 255), {});
+    for (auto [button, picture, name] : {std::tuple{DN, ":/pictures/down.xpm", "Bus speed down"},
+                                         std::tuple{Up, ":/pictures/up.xpm", "Bus speed up"}}) {
+        button->setIcon(ui::CrispIcon(QString::fromLatin1(picture)));
+        button->setIconSize(QSize(16, 16));
+        button->setCursor(ui::PictureCursor(QString::fromLatin1(picture)));
+        button->setAccessibleName(QString::fromLatin1(name));
+    }
+    connect(Up, &QPushButton::clicked, this, [this] { StepClick(core::Step::Up); });
+    connect(DN, &QPushButton::clicked, this, [this] { StepClick(core::Step::Down); });
+
+    lstMult = new QListWidget(this);
+    lstMult->setObjectName(QStringLiteral("lstMult"));
+    lstMult->setGeometry(Twips(1800, 960, 735, 1005));
+    lstMult->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstMult->setAccessibleName(QStringLiteral("Multipliers"));
+    ui::SetColour(lstMult, QPalette::Base, grey);
+    ui::SetColour(lstMult, QPalette::Text, black);
+    // Every change of the chosen item counts, whoever makes it: mouse, keys, the program or an
+    // assistive tool.
+    connect(lstMult, &QListWidget::itemSelectionChanged, this, &frmMain::lstMultClick);
+
+    txtBus = new QLineEdit(QStringLiteral("66"), this);
+    txtBus->setObjectName(QStringLiteral("txtBus"));
+    txtBus->setGeometry(Twips(120, 360, 975, 585));
+    txtBus->setFont(ui::SansSerif(24));
+    txtBus->setAlignment(Qt::AlignCenter);
+    txtBus->setFrame(false);
+    txtBus->setMaxLength(busTypingLimit);
+    ui::SetColour(txtBus, QPalette::Base, QColor(0x40, 0x00, 0x00));
+    ui::SetColour(txtBus, QPalette::Text, QColor(0xFF, 0xE0, 0xC0));
+    label4->setBuddy(txtBus);
+    // Typing never lengthens the text past the limit; a longer text the step buttons wrote may still be
+    // shortened by the user, and the limit closes in behind every such edit.
+    connect(txtBus, &QLineEdit::textEdited, this,
+            [this](const QString& text) { txtBus->setMaxLength(qMax(busTypingLimit, text.size())); });
+
+    cmdExit = MakeButton(this, "cmdExit", Twips(0, 3490, 615, 255), QStringLiteral("EXIT"));
+    ui::SetColour(cmdExit, QPalette::Button, QColor(0xC0, 0xC0, 0xFF));
+    cmdExit->setCursor(ui::HandCursor());
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+
+    cmdCalc = MakeButton(this, "cmdCalc", Twips(calcRest.x(), calcRest.y(), 975, 375), QStringLiteral("&Calculate"));
+    ui::SetColour(cmdCalc, QPalette::Button, Qt::white);
+    cmdCalc->setCursor(ui::HandCursor());
+    cmdCalc->installEventFilter(this);
+    connect(cmdCalc, &QPushButton::clicked, this, &frmMain::cmdCalcClick);
+
+    l1->installEventFilter(this);
+
+    setTabOrder(cmdCalc, cmdExit);
+    setTabOrder(cmdExit, txtBus);
+    setTabOrder(txtBus, lstMult);
+    setTabOrder(lstMult, Up);
+    setTabOrder(Up, DN);
+    cmdCalc->setFocus();
+
+    ui::CentreOnScreen(this);
+}
+
+void frmMain::Load() {
+    ShareVari::SelIndex = -1;
+    Label6->setText(QStringLiteral("Version %1.%2.%3 \u00A9 2026 Ostrel")
+                        .arg(Q(core::NumberText(OSTREL_VERSION_MAJOR, decimal_)),
+                             Q(core::NumberText(OSTREL_VERSION_MINOR, decimal_)),
+                             Q(core::NumberText(OSTREL_VERSION_PATCH, decimal_))));
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (watched == cmdCalc) {
+        if (press) {
+            cmdCalcMouseDown();
+        } else if (type == QEvent::MouseButtonRelease && !releaseRedelivered_) {
+            cmdCalcMouseUp();
+            // The release was placed against the pressed position; the button judges whether it was a
+            // click against the place it is back at.
+            const auto* release = static_cast<QMouseEvent*>(event);
+            QMouseEvent moved(type, cmdCalc->mapFromGlobal(release->globalPosition()),
+                              mapFromGlobal(release->globalPosition()), release->globalPosition(),
+                              release->button(), release->buttons(), release->modifiers(),
+                              release->pointingDevice());
+            releaseRedelivered_ = true;
+            QCoreApplication::sendEvent(cmdCalc, &moved);
+            releaseRedelivered_ = false;
+            return true;
+        }
+    } else if (watched == l1) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (press && mouse->button() == Qt::LeftButton) {
+            l1Pressed_ = true;
+        } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton && l1Pressed_) {
+            l1Pressed_ = false;
+            if (l1->rect().contains(mouse->position().toPoint()))
+                l1Click();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::WriteBus(const QString& text) {
+    txtBus->setMaxLength(qMax(busTypingLimit, text.size()));
+    txtBus->setText(text);
+}
+
+void frmMain::StepClick(core::Step step) {
+    if (const auto text = core::StepBus(Std(txtBus->text()), step, decimal_))
+        WriteBus(Q(*text));
+}
+
+void frmMain::cmdCalcMouseDown() {
+    cmdCalc->move(TwipsPoint(calcPressed));
+}
+
+void frmMain::cmdCalcMouseUp() {
+    cmdCalc->move(TwipsPoint(calcRest));
+}
+
+void frmMain::cmdCalcClick() {
+    lstMult->clear();
+    const std::string bus = Std(txtBus->text());
+    l1->setText(Q(core::BusHeading(bus, decimal_)));
+    Label5->setText(QStringLiteral("This result may round up/down on boot."));
+    for (const std::string& item : core::MultiplierItems(decimal_))
+        lstMult->addItem(Q(item));
+
+    const std::array<QLabel*, 6> captions{lblPCI, lblpci2, lblpci3, AGP, AGP2, AGP3};
+    std::size_t written = 0;
+    try {
+        core::DividerResults(bus, decimal_, [&](std::string caption) { captions[written++]->setText(Q(caption)); });
+    } catch (const core::OverflowError&) {
+        // A figure left from the previous bus speed next to the new heading would be wrong.
+        for (std::size_t i = written; i < captions.size(); ++i)
+            captions[i]->clear();
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The bus speed is too large to calculate its bus divider speeds."));
+        return;
+    }
+    if (ShareVari::SelIndex >= 0)
+        lstMult->setCurrentRow(ShareVari::SelIndex);
+}
+
+void frmMain::lstMultClick() {
+    const QList<QListWidgetItem*> selected = lstMult->selectedItems();
+    if (selected.isEmpty())
+        return;
+    lblSpd->setText(Q(core::CpuSpeedText(Std(txtBus->text()), Std(selected.front()->text()), decimal_)));
+    ShareVari::SelIndex = lstMult->row(selected.front());
+}
+
+void frmMain::l1Click() {
+    ++ShareVari::ClickCount;
+    if (ShareVari::ClickCount != 10)
+        return;
+    try {
+        prefs::WriteNoticePref(0);
+    } catch (const std::exception&) {
+        return;
+    }
+    ShareVari::ClickCount = 0;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("DATA Changed"),
+                    QStringLiteral("Program startup message enabled!"), QMessageBox::Ok, this);
+    box.exec();
+    ui::EndProcess();
+}

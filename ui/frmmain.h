@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/buscalc.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
+// the processor speed and the six bus divider results.
+class frmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Build();
+    void Load();
+
+    void StepClick(core::Step step);
+    void cmdCalcMouseDown();
+    void cmdCalcMouseUp();
+    void cmdCalcClick();
+    void lstMultClick();
+    void l1Click();
+
+    // Writes a bus text the program made; only typing is held to the field's limit.
+    void WriteBus(const QString& text);
+
+    std::string decimal_;
+    bool releaseRedelivered_ = false;
+    bool l1Pressed_ = false;
+
+    QLineEdit* txtBus = nullptr;
+    QListWidget* lstMult = nullptr;
+    QPushButton* cmdCalc = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* Up = nullptr;
+    QPushButton* DN = nullptr;
+    QLabel* l1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* lblSpd = nullptr;
+    QLabel* lblPCI = nullptr;
+    QLabel* lblpci2 = nullptr;
+    QLabel* lblpci3 = nullptr;
+    QLabel* AGP = nullptr;
+    QLabel* AGP2 = nullptr;
+    QLabel* AGP3 = nullptr;
+};

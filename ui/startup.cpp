@@ -1,0 +1,53 @@
+#include "startup.h"
+
+#include "elements.h"
+#include "frmnote.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+#include <cstdlib>
+
+namespace ui {
+
+namespace {
+
+std::function<void()>& EndHook() {
+    static std::function<void()> end;
+    return end;
+}
+
+} // namespace
+
+void Prepare(QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("Ostrel"));
+    QApplication::setApplicationVersion(QStringLiteral(OSTREL_VERSION));
+    // Fusion draws every button face and list in the colours the windows give them, on every desktop.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Liberation Sans has the metrics of Arial and sets the dialog texts as compactly as the classic
+    // dialog font, so every caption fits its label.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    app.setFont(SansSerif(8.25));
+}
+
+void Start() {
+    auto* note = new frmNote;
+    note->Load();
+    if (!note->HandedOver())
+        note->show();
+}
+
+void EndProcess() {
+    if (EndHook())
+        EndHook()();
+    else
+        std::_Exit(EXIT_SUCCESS);
+}
+
+void SetEndProcess(std::function<void()> end) {
+    EndHook() = std::move(end);
+}
+
+} // namespace ui
