@@ -134,6 +134,7 @@ double LeadingOfRun(std::string_view run) {
 }
 
 constexpr std::string_view infinityText = "Infinity";
+constexpr std::string_view negativeInfinityText = "-Infinity";
 constexpr std::string_view nanText = "NaN";
 
 } // namespace
@@ -156,7 +157,7 @@ std::string NumberText(double value, std::string_view decimal) {
     if (std::isnan(value))
         return std::string(nanText);
     if (std::isinf(value))
-        return value < 0 ? "-" + std::string(infinityText) : std::string(infinityText);
+        return std::string(value < 0 ? negativeInfinityText : infinityText);
     if (value == 0)
         return "0";
 
@@ -213,10 +214,10 @@ double LocaleNumber(std::string_view text, std::string_view decimal) {
 
     if (trimmed == nanText)
         return std::numeric_limits<double>::quiet_NaN();
-    if (trimmed == infinityText || trimmed == "-" + std::string(infinityText) ||
-        trimmed == "+" + std::string(infinityText))
-        return trimmed.front() == '-' ? -std::numeric_limits<double>::infinity()
-                                      : std::numeric_limits<double>::infinity();
+    if (trimmed == infinityText)
+        return std::numeric_limits<double>::infinity();
+    if (trimmed == negativeInfinityText)
+        return -std::numeric_limits<double>::infinity();
 
     std::string run;
     run.reserve(trimmed.size());

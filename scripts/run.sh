@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Ostrel and starts it.
+# Installs what is missing, builds Ostrel and starts it in the current folder, where it keeps its
+# start-up notice choice (mivo.dat).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-echo "Ostrel's calculator core is built; the windows are not part of this build yet."
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target ostrel)
+exec "$root/build/release/ui/ostrel"
