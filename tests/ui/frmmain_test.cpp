@@ -1,0 +1,417 @@
+#include "uitest.h"
+
+#include "ui/frmmain.h"
+#include "ui/sharevari.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString heading =
+    QStringLiteral("Mhz bus will run at the following speeds with the corresponding multipliers (select multiplier):");
+
+class MainWindowTest : public UiTest {
+protected:
+    void Open() {
+        main = new frmMain;
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        txtBus = Find<QLineEdit>(main, "txtBus");
+        lstMult = Find<QListWidget>(main, "lstMult");
+        cmdCalc = Find<QPushButton>(main, "cmdCalc");
+        Up = Find<QPushButton>(main, "Up");
+        DN = Find<QPushButton>(main, "DN");
+        l1 = Find<QLabel>(main, "l1");
+        lblSpd = Find<QLabel>(main, "lblSpd");
+    }
+
+    void Activate() {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+
+    // Replaces the bus text as a user would: select all, type.
+    void Type(const QString& text) {
+        txtBus->setFocus();
+        QTest::keyClick(txtBus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(txtBus, text);
+    }
+
+    void ClickItem(int row) {
+        QListWidgetItem* item = lstMult->item(row);
+        ASSERT_NE(nullptr, item);
+        lstMult->scrollToItem(item);
+        QTest::mouseClick(lstMult->viewport(), Qt::LeftButton, {}, lstMult->visualItemRect(item).center());
+    }
+
+    QStringList Captions() const {
+        QStringList texts;
+        for (const char* name : {"lblPCI", "lblpci2", "lblpci3", "AGP", "AGP2", "AGP3"})
+            texts << main->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        return texts;
+    }
+
+    QStringList Items() const {
+        QStringList texts;
+        for (int i = 0; i < lstMult->count(); ++i)
+            texts << lstMult->item(i)->text();
+        return texts;
+    }
+
+    frmMain* main = nullptr;
+    QLineEdit* txtBus = nullptr;
+    QListWidget* lstMult = nullptr;
+    QPushButton* cmdCalc = nullptr;
+    QPushButton* Up = nullptr;
+    QPushButton* DN = nullptr;
+    QLabel* l1 = nullptr;
+    QLabel* lblSpd = nullptr;
+};
+
+struct LocaleCase {
+    const char* name;
+    QLocale locale;
+    QString (*number)(const char*); // a number text as this locale writes it
+};
+
+QString Dot(const char* text) { return QString::fromLatin1(text); }
+QString Comma(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+
+class TypicalRequest : public MainWindowTest, public testing::WithParamInterface<LocaleCase> {};
+
+} // namespace
+
+TEST_P(TypicalRequest, CalculateChooseStepRecalculate) {
+    UseLocale(GetParam().locale);
+    const auto n = GetParam().number;
+    Open();
+
+    Type(QStringLiteral("133"));
+    QTest::mouseClick(cmdCalc, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("133") + heading, l1->text());
+    EXPECT_EQ(QStringLiteral("This result may round up/down on boot."), Find<QLabel>(main, "Label5")->text());
+    EXPECT_EQ((QStringList{n("3"), n("3.5"), n("4"), n("4.5"), n("5"), n("5.5"), n("6"), n("6.5"), n("7"),
+                           n("7.5"), n("8"), n("8.5"), n("9"), n("9.5"), n("10"), n("10.5"), n("11")}),
+              Items());
+    EXPECT_EQ((QStringList{"1/2 = 66", "1/3 = 44", "1/4 = 33", "1/1 = 133", "2/3 = 88", "1/2 = 66"}), Captions());
+    EXPECT_EQ(QStringLiteral("0"), lblSpd->text());
+    EXPECT_TRUE(lstMult->selectedItems().isEmpty());
+
+    ClickItem(3);
+    EXPECT_EQ(n("598.5"), lblSpd->text());
+    EXPECT_EQ(3, ShareVari::SelIndex);
+
+    QTest::mouseClick(Up, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("134"), txtBus->text());
+    EXPECT_EQ(n("598.5"), lblSpd->text());
+    EXPECT_EQ(QStringLiteral("133") + heading, l1->text());
+
+    QTest::mouseClick(cmdCalc, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("603"), lblSpd->text());
+    ASSERT_EQ(1, lstMult->selectedItems().size());
+    EXPECT_EQ(n("4.5"), lstMult->selectedItems().front()->text());
+    EXPECT_EQ((QStringList{"1/2 = 67", "1/3 = 44", "1/4 = 34", "1/1 = 134", "2/3 = 88", "1/2 = 67"}), Captions());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TypicalRequest,
+                         testing::Values(LocaleCase{"period", QLocale(QLocale::English, QLocale::UnitedStates), Dot},
+                                         LocaleCase{"comma", QLocale(QLocale::German, QLocale::Germany), Comma}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, OpensWithItsFirstTexts) {
+    Open();
+    EXPECT_EQ(QStringLiteral("Ostrel"), main->windowTitle());
+    EXPECT_EQ(QStringLiteral("66"), txtBus->text());
+    EXPECT_EQ(QStringLiteral("0"), lblSpd->text());
+    EXPECT_TRUE(l1->text().isEmpty());
+    EXPECT_EQ(0, lstMult->count());
+    EXPECT_TRUE(Find<QLabel>(main, "Label6")->text().startsWith(QStringLiteral("Version 1.0.3 ")));
+    EXPECT_EQ(-1, ShareVari::SelIndex);
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(main->minimumSize(), main->maximumSize());
+}
+
+TEST_F(MainWindowTest, ElementsSitWhereTheLayoutPutsThem) {
+    Open();
+    EXPECT_EQ(QSize(323, 250), main->size());
+    const struct {
+        const char* name;
+        QRect pixels;
+    } cases[] = {
+        {"DN", {88, 46, 17, 17}},       {"Up", {88, 24, 17, 17}},        {"lstMult", {120, 64, 49, 67}},
+        {"txtBus", {8, 24, 65, 39}},    {"cmdExit", {0, 233, 41, 17}},   {"cmdCalc", {8, 72, 65, 25}},
+        {"l1", {120, 8, 177, 41}},      {"lblSpd", {192, 64, 73, 33}},   {"Label6", {40, 237, 281, 17}},
+        {"Shape10", {87, 23, 19, 41}},  {"Line1", {208, 144, 1, 64}},    {"Shape1", {12, 28, 66, 40}},
+        {"Label7", {8, 112, 97, 105}},  {"AGP3", {216, 192, 65, 17}},    {"Shape8", {200, 72, 105, 65}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.pixels, Find<QWidget>(main, c.name)->geometry()) << c.name;
+}
+
+// Colours sampled where one element shows: a wrong colour or a wrong stacking order changes them.
+TEST_F(MainWindowTest, DrawsPanelsShadowsAndColours) {
+    Open();
+    const QImage image = main->grab().toImage();
+    const struct {
+        const char* what;
+        QPoint at;
+        QRgb colour;
+    } cases[] = {
+        {"window background", {100, 100}, 0x404040},
+        {"bus field", {11, 27}, 0x400000},
+        {"bus field shadow", {75, 50}, 0x000000},
+        {"Calculate shadow", {74, 99}, 0x000000},
+        {"list shadow", {172, 133}, 0x000000},
+        {"heading shadow", {300, 52}, 0x000000},
+        {"heading above its shadow", {130, 20}, 0xFFFFFF},
+        {"heading", {290, 45}, 0xFFFFFF},
+        {"divider panel", {122, 205}, 0x808080},
+        {"divider panel above its shadow", {200, 200}, 0x808080},
+        {"divider panel shadow", {300, 212}, 0x000000},
+        {"speed panel", {195, 125}, 0x808080},
+        {"speed panel above its shadow", {280, 124}, 0x808080},
+        {"speed panel shadow", {300, 132}, 0x000000},
+        {"line above the divider panel", {208, 170}, 0x000000},
+        {"panel behind the arrows", {96, 43}, 0x808080},
+        {"version strip", {45, 240}, 0x000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QColor(c.colour).name(), image.pixelColor(c.at).name()) << c.what;
+}
+
+// Bus texts of up to three characters, as typed, keep the heading within three lines.
+TEST_F(MainWindowTest, LongTextsFitTheirLabels) {
+    Open();
+    QLabel* note = Find<QLabel>(main, "Label7");
+    const struct {
+        QLabel* label;
+        QString text;
+    } cases[] = {
+        {l1, QStringLiteral("999") + heading},
+        {l1, QStringLiteral("-99") + heading},
+        {l1, QStringLiteral("0.5") + heading},
+        {l1, QStringLiteral("200") + heading},
+        {note, note->text()},
+        {Find<QLabel>(main, "Label5"), QStringLiteral("This result may round up/down on boot.")},
+        {lblSpd, QStringLiteral("10989")},
+        {Find<QLabel>(main, "Label6"), Find<QLabel>(main, "Label6")->text()},
+    };
+    for (const auto& c : cases) {
+        const QRect room = c.label->contentsRect();
+        const QRect needed = QFontMetrics(c.label->font())
+                                 .boundingRect(QRect(QPoint(0, 0), QSize(room.width(), 10000)),
+                                               Qt::TextWordWrap | int(c.label->alignment()), c.text);
+        EXPECT_LE(needed.width(), room.width()) << c.text.toStdString();
+        EXPECT_LE(needed.height(), room.height()) << c.text.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, StepButtonsChangeOnlyTheBusText) {
+    Open();
+    const struct {
+        const char* typed;
+        const char* button;
+        const char* expected;
+    } cases[] = {
+        {"66", "DN", "66"},  {"999", "Up", "999"}, {"998", "Up", "999"}, {"67", "DN", "66"},
+        {"65", "DN", "64"},  {"-99", "DN", "-100"}, {"6.5", "Up", "7.5"}, {"abc", "Up", "1"},
+    };
+    for (const auto& c : cases) {
+        Type(QString::fromLatin1(c.typed));
+        QTest::mouseClick(Find<QPushButton>(main, c.button), Qt::LeftButton);
+        EXPECT_EQ(QString::fromLatin1(c.expected), txtBus->text()) << c.typed << ' ' << c.button;
+    }
+    EXPECT_TRUE(l1->text().isEmpty());
+    EXPECT_EQ(0, lstMult->count());
+}
+
+TEST_F(MainWindowTest, TypingStopsAtThreeCharactersButProgramTextStaysWhole) {
+    Open();
+    Type(QStringLiteral("1234"));
+    EXPECT_EQ(QStringLiteral("123"), txtBus->text());
+
+    Type(QStringLiteral("-99"));
+    QTest::mouseClick(DN, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("-100"), txtBus->text());
+    QTest::mouseClick(DN, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("-101"), txtBus->text());
+
+    txtBus->setFocus();
+    QTest::keyClick(txtBus, Qt::Key_End);
+    QTest::keyClick(txtBus, Qt::Key_5);
+    EXPECT_EQ(QStringLiteral("-101"), txtBus->text());
+    QTest::keyClick(txtBus, Qt::Key_Backspace);
+    EXPECT_EQ(QStringLiteral("-10"), txtBus->text());
+    QTest::keyClick(txtBus, Qt::Key_7);
+    EXPECT_EQ(QStringLiteral("-10"), txtBus->text());
+}
+
+TEST_F(MainWindowTest, CalculateSitsOnItsShadowWhilePressed) {
+    Open();
+    const QPoint rest(8, 72);
+    const QPoint pressed(12, 77);
+    const QPoint offset = pressed - rest;
+
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mousePress(cmdCalc, button, {}, QPoint(30, 12));
+        EXPECT_EQ(pressed, cmdCalc->pos()) << button;
+        QTest::mouseRelease(cmdCalc, button, {}, QPoint(30, 12) - offset);
+        EXPECT_EQ(rest, cmdCalc->pos()) << button;
+    }
+    EXPECT_TRUE(l1->text().isEmpty()) << "only the left button clicks";
+    QTest::mousePress(cmdCalc, Qt::LeftButton, {}, QPoint(30, 12));
+    EXPECT_EQ(pressed, cmdCalc->pos());
+    QTest::mouseRelease(cmdCalc, Qt::LeftButton, {}, QPoint(30, 12) - offset);
+    EXPECT_EQ(rest, cmdCalc->pos());
+    EXPECT_EQ(QStringLiteral("66") + heading, l1->text());
+    l1->clear();
+
+    // Released away from the button: it moves back, and nothing is calculated.
+    QTest::mousePress(cmdCalc, Qt::LeftButton, {}, QPoint(30, 12));
+    QTest::mouseRelease(cmdCalc, Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_EQ(rest, cmdCalc->pos());
+    EXPECT_TRUE(l1->text().isEmpty());
+
+    // Pressed at its top-left corner, which the pressed button no longer covers, and released on the spot.
+    QTest::mousePress(cmdCalc, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(cmdCalc, Qt::LeftButton, {}, QPoint(1, 1) - offset);
+    EXPECT_EQ(QStringLiteral("66") + heading, l1->text());
+}
+
+TEST_F(MainWindowTest, AltCCalculatesFromAnywhereWithoutMovingTheButton) {
+    Open();
+    Activate();
+    txtBus->setFocus();
+    std::vector<QPoint> positions;
+    QObject::connect(cmdCalc, &QPushButton::pressed, [&] { positions.push_back(cmdCalc->pos()); });
+    QObject::connect(cmdCalc, &QPushButton::released, [&] { positions.push_back(cmdCalc->pos()); });
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([&] { return !l1->text().isEmpty(); }));
+    EXPECT_EQ(QStringLiteral("66") + heading, l1->text());
+    EXPECT_FALSE(positions.empty());
+    for (const QPoint& p : positions)
+        EXPECT_EQ(QPoint(8, 72), p);
+}
+
+TEST_F(MainWindowTest, FocusStartsOnCalculateAndFollowsTheTabOrder) {
+    Open();
+    Activate();
+    EXPECT_EQ(cmdCalc, QApplication::focusWidget());
+    for (const char* next : {"cmdExit", "txtBus", "lstMult", "Up", "DN", "cmdCalc"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(nullptr, QApplication::focusWidget());
+        EXPECT_EQ(QString::fromLatin1(next), QApplication::focusWidget()->objectName());
+    }
+}
+
+TEST_F(MainWindowTest, EveryChangeOfTheChosenItemShowsItsSpeed) {
+    Open();
+    QTest::mouseClick(cmdCalc, Qt::LeftButton);
+
+    lstMult->setFocus();
+    QTest::keyClick(lstMult, Qt::Key_Down);
+    QTest::keyClick(lstMult, Qt::Key_Down);
+    ASSERT_EQ(1, lstMult->selectedItems().size());
+    EXPECT_EQ(lstMult->row(lstMult->selectedItems().front()), ShareVari::SelIndex);
+    EXPECT_EQ(core::CpuSpeedText("66", lstMult->selectedItems().front()->text().toStdString(), "."),
+              lblSpd->text().toStdString());
+
+    // As an assistive tool does it: the selection changes, the current row does not.
+    lstMult->item(16)->setSelected(true);
+    EXPECT_EQ(QStringLiteral("726"), lblSpd->text());
+    EXPECT_EQ(16, ShareVari::SelIndex);
+
+    // A new calculation chooses the same position again for the new bus speed.
+    Type(QStringLiteral("100"));
+    QTest::mouseClick(cmdCalc, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("1100"), lblSpd->text());
+}
+
+TEST_F(MainWindowTest, TooLargeBusSpeedIsReportedAndLeavesNoStaleFigure) {
+    Open();
+    Type(QStringLiteral("133"));
+    QTest::mouseClick(cmdCalc, Qt::LeftButton);
+    ClickItem(3);
+
+    Type(QStringLiteral("9e9"));
+    QTest::mouseClick(cmdCalc, Qt::LeftButton);
+    const auto seen = boxes.Take();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(QMessageBox::Warning, seen[0].icon);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("too large"))) << seen[0].text.toStdString();
+    EXPECT_EQ(QStringLiteral("9000000000") + heading, l1->text());
+    EXPECT_EQ(17, lstMult->count());
+    EXPECT_EQ(QStringList(6, QString()), Captions());
+    EXPECT_TRUE(lstMult->selectedItems().isEmpty());
+    EXPECT_EQ(QStringLiteral("598.5"), lblSpd->text());
+
+    // A value whose first three results still fit keeps them.
+    txtBus->setMaxLength(5);
+    txtBus->setText(QStringLiteral("40000"));
+    QTest::mouseClick(cmdCalc, Qt::LeftButton);
+    EXPECT_EQ(1u, boxes.Take().size());
+    EXPECT_EQ((QStringList{"1/2 = 20000", "1/3 = 13200", "1/4 = 10000", "", "", ""}), Captions());
+
+    // The program goes on working.
+    Type(QStringLiteral("100"));
+    QTest::mouseClick(cmdCalc, Qt::LeftButton);
+    EXPECT_EQ((QStringList{"1/2 = 50", "1/3 = 33", "1/4 = 25", "1/1 = 100", "2/3 = 66", "1/2 = 50"}), Captions());
+}
+
+TEST_F(MainWindowTest, TenthClickOnTheHeadingTurnsTheNoticeBackOnAndEnds) {
+    PutPrefFile(" 1 \r\n");
+    Open();
+    std::size_t boxesWhenEnded = 0;
+    onEnd = [&] { boxesWhenEnded = boxes.Count(); };
+
+    for (int i = 0; i < 9; ++i)
+        QTest::mouseClick(l1, Qt::LeftButton);
+    EXPECT_EQ(QByteArray(" 1 \r\n"), PrefFile());
+    EXPECT_EQ(0, ended);
+    QTest::mouseClick(l1, Qt::RightButton);
+    EXPECT_EQ(9, ShareVari::ClickCount);
+
+    QTest::mouseClick(l1, Qt::LeftButton);
+    EXPECT_EQ(QByteArray(" 0 \r\n"), PrefFile());
+    EXPECT_EQ(1, ended);
+    EXPECT_EQ(1u, boxesWhenEnded) << "the box is answered before the program ends";
+    const auto seen = boxes.Take();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(QStringLiteral("DATA Changed"), seen[0].title);
+    EXPECT_EQ(QStringLiteral("Program startup message enabled!"), seen[0].text);
+    EXPECT_EQ(QMessageBox::Information, seen[0].icon);
+    EXPECT_TRUE(main->isVisible()) << "no window is closed before the end";
+}
+
+TEST_F(MainWindowTest, HeadingGestureFailsSilentlyAndForGood) {
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("mivo.dat")));
+    Open();
+    for (int i = 0; i < 10; ++i)
+        QTest::mouseClick(l1, Qt::LeftButton);
+    EXPECT_EQ(10, ShareVari::ClickCount);
+    EXPECT_EQ(0, ended);
+    EXPECT_EQ(0u, boxes.Count());
+
+    ASSERT_TRUE(QDir().rmdir(QStringLiteral("mivo.dat")));
+    for (int i = 0; i < 20; ++i)
+        QTest::mouseClick(l1, Qt::LeftButton);
+    EXPECT_EQ(30, ShareVari::ClickCount);
+    EXPECT_EQ(0, ended);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("mivo.dat")));
+}
+
+TEST_F(MainWindowTest, ExitClosesTheWindow) {
+    Open();
+    QTest::mouseClick(Find<QPushButton>(main, "cmdExit"), Qt::LeftButton);
+    EXPECT_FALSE(main->isVisible());
+}

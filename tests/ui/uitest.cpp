@@ -1,0 +1,75 @@
+#include "uitest.h"
+
+#include "ui/sharevari.h"
+#include "ui/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+ModalBoxes::ModalBoxes() {
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen_.push_back({box->windowTitle(), box->text(), box->icon()});
+            box->accept();
+        } else {
+            ADD_FAILURE() << "unexpected modal window " << modal->objectName().toStdString();
+            modal->close();
+        }
+    });
+    poll_.start();
+}
+
+std::vector<SeenBox> ModalBoxes::Take() {
+    return std::exchange(seen_, {});
+}
+
+void UiTest::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    savedDir_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    ShareVari::SelIndex = -1;
+    ShareVari::ClickCount = 0;
+    ui::SetEndProcess([this] {
+        ++ended;
+        if (onEnd)
+            onEnd();
+    });
+}
+
+void UiTest::TearDown() {
+    for (const SeenBox& box : boxes.Take())
+        ADD_FAILURE() << "unexpected message box \"" << box.title.toStdString() << "\": " << box.text.toStdString();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::SetEndProcess(nullptr);
+    QLocale::setDefault(savedLocale_);
+    QDir::setCurrent(savedDir_);
+}
+
+QWidget* UiTest::Window(const char* name) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String(name))
+            return window;
+    return nullptr;
+}
+
+QByteArray UiTest::PrefFile() {
+    QFile file(QStringLiteral("mivo.dat"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+}
+
+void UiTest::PutPrefFile(const QByteArray& content) {
+    QFile file(QStringLiteral("mivo.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(content.size(), file.write(content));
+}
+
+bool UiTest::WaitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 2000);
+}
