@@ -9,9 +9,13 @@ namespace core {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 std::size_t SkipDigits(std::string_view s, std::size_t i) {
     while (i < s.size() && IsDigit(s[i]))
@@ -163,7 +167,8 @@ std::string NumberText(double value, std::string_view decimal) {
 
     // d.dddddddddddddde±XX: the value correctly rounded to 15 significant digits.
     char buf[32];
-    const auto written = std::to_chars(buf, buf + sizeof buf, std::abs(value), std::chars_format::scientific, 14);
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, std::abs(value), std::chars_format::scientific, 14);
     const std::string_view sci(buf, static_cast<std::size_t>(written.ptr - buf));
     const std::size_t e = sci.find('e');
     std::string digits;
@@ -209,8 +214,9 @@ std::string NumberText(double value, std::string_view decimal) {
 
 double LocaleNumber(std::string_view text, std::string_view decimal) {
     const std::size_t first = text.find_first_not_of(' ');
-    const std::string_view trimmed =
-        first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    const std::string_view trimmed = first == std::string_view::npos
+                                         ? std::string_view()
+                                         : text.substr(first, text.find_last_not_of(' ') - first + 1);
 
     if (trimmed == nanText)
         return std::numeric_limits<double>::quiet_NaN();
@@ -254,7 +260,8 @@ double LocaleNumber(std::string_view text, std::string_view decimal) {
 
 std::int16_t RoundToInt16(double value) {
     const double rounded = std::nearbyint(value);
-    if (!(rounded >= std::numeric_limits<std::int16_t>::min() && rounded <= std::numeric_limits<std::int16_t>::max()))
+    if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
+          rounded <= std::numeric_limits<std::int16_t>::max()))
         throw OverflowError("result outside -32768 to 32767");
     return static_cast<std::int16_t>(rounded);
 }

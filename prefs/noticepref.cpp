@@ -2,10 +2,10 @@
 
 #include "core/numbertext.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,8 +24,15 @@ const QString& FilePath() {
     return path;
 }
 
+// Names the file, its folder and the reason, e.g. "mivo.dat in /home/ann: Permission denied".
+[[noreturn]] void Fail(const QString& reason) {
+    throw FileError(std::string(fileName) + " in " +
+                    QDir::toNativeSeparators(QDir::currentPath()).toStdString() + ": " +
+                    reason.toStdString());
+}
+
 [[noreturn]] void Fail(const QFileDevice& file) {
-    throw FileError("Could not save " + std::string(fileName) + ": " + file.errorString().toStdString());
+    Fail(file.errorString());
 }
 
 } // namespace
@@ -61,7 +68,7 @@ void WriteNoticePref(int value) {
         QFile file;
         const int fd = ::open(fileName.data(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
-            throw FileError("Could not save " + std::string(fileName) + ": " + std::strerror(errno));
+            Fail(QString::fromLocal8Bit(std::strerror(errno)));
         if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             Fail(file);

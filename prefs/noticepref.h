@@ -8,7 +8,7 @@
 // to skip the notice at later starts or 0 to show it.
 namespace prefs {
 
-// The preference file could not be created or written.
+// The preference file could not be created or written; the message names the file, its folder and why.
 class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-
 #include <cmath>
 
 namespace ui {
@@ -12,7 +11,9 @@ namespace {
 
 constexpr double twipsPerPixel = 15;
 
-int Pixels(int twips) { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
+int Pixels(int twips) {
+    return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
 
 } // namespace
 

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QRect>
 #include <QWidget>
-
 #include <optional>
 
 // Building blocks shared by the two windows. Positions and sizes are given in twips (1/1440 inch) and

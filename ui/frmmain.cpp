@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-
 #include <array>
 
 namespace {
@@ -31,11 +30,17 @@ const QColor heading(0x40, 0x40, 0x40);
 const QPoint calcRest(120, 1080);
 const QPoint calcPressed(180, 1150);
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
-std::string Std(const QString& text) { return text.toStdString(); }
+std::string Std(const QString& text) {
+    return text.toStdString();
+}
 
-QPoint TwipsPoint(QPoint twips) { return ui::Twips(twips.x(), twips.y(), 0, 0).topLeft(); }
+QPoint TwipsPoint(QPoint twips) {
+    return ui::Twips(twips.x(), twips.y(), 0, 0).topLeft();
+}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {
     auto* button = new QPushButton(text, parent);
@@ -62,7 +67,8 @@ void frmMain::Build() {
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ostrel"));
-    setWindowIcon(ui::WindowIcon(QStringLiteral(":/icons/ostrel.xpm"), QStringLiteral(":/icons/ostrel16.xpm")));
+    setWindowIcon(
+        ui::WindowIcon(QStringLiteral(":/icons/ostrel.xpm"), QStringLiteral(":/icons/ostrel16.xpm")));
     setFixedSize(Twips(0, 0, 4845, 3750).size());
     ui::SetColour(this, QPalette::Window, QColor(0x40, 0x40, 0x40));
     setAutoFillBackground(true);
@@ -96,12 +102,14 @@ void frmMain::Build() {
     new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), black, black);
     new Shape(this, "Shape5", Twips(180, 1150, 975, 375), black, black);
     Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = ui::Arial(6.75)});
-    Label6 = MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
-                       {.text = grey, .align = Qt::AlignHCenter, .font = ui::Arial(6.75), .background = black});
-    MakeLabel(this, "Label7", Twips(120, 1680, 1455, 1575),
-              QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "
-                             "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
-              {.text = QColor(0xE0, 0xE0, 0xE0), .font = ui::Arial(6.75)});
+    Label6 =
+        MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
+                  {.text = grey, .align = Qt::AlignHCenter, .font = ui::Arial(6.75), .background = black});
+    MakeLabel(
+        this, "Label7", Twips(120, 1680, 1455, 1575),
+        QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "
+                       "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
+        {.text = QColor(0xE0, 0xE0, 0xE0), .font = ui::Arial(6.75)});
     new Shape(this, "Shape10", Twips(1310, 350, 280, 610), grey, black);
 
     DN = MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
@@ -147,7 +155,8 @@ void frmMain::Build() {
     cmdExit->setCursor(ui::HandCursor());
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
-    cmdCalc = MakeButton(this, "cmdCalc", Twips(calcRest.x(), calcRest.y(), 975, 375), QStringLiteral("&Calculate"));
+    cmdCalc = MakeButton(this, "cmdCalc", Twips(calcRest.x(), calcRest.y(), 975, 375),
+                         QStringLiteral("&Calculate"));
     ui::SetColour(cmdCalc, QPalette::Button, Qt::white);
     cmdCalc->setCursor(ui::HandCursor());
     cmdCalc->installEventFilter(this);
@@ -235,13 +244,15 @@ void frmMain::cmdCalcClick() {
     const std::array<QLabel*, 6> captions{lblPCI, lblpci2, lblpci3, AGP, AGP2, AGP3};
     std::size_t written = 0;
     try {
-        core::DividerResults(bus, decimal_, [&](std::string caption) { captions[written++]->setText(Q(caption)); });
+        core::DividerResults(bus, decimal_,
+                             [&](std::string caption) { captions[written++]->setText(Q(caption)); });
     } catch (const core::OverflowError&) {
         // A figure left from the previous bus speed next to the new heading would be wrong.
         for (std::size_t i = written; i < captions.size(); ++i)
             captions[i]->clear();
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The bus speed is too large to calculate its bus divider speeds."));
+        QMessageBox::warning(
+            this, windowTitle(),
+            QStringLiteral("The bus speed is too large to calculate its bus divider speeds."));
         return;
     }
     if (ShareVari::SelIndex >= 0)

@@ -3,7 +3,6 @@
 #include "core/buscalc.h"
 
 #include <QWidget>
-
 #include <string>
 
 class QLabel;

@@ -16,17 +16,19 @@ frmNote::frmNote(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setObjectName(QStringLiteral("frmNote"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("IMPORTANT"));
-    setWindowIcon(ui::WindowIcon(QStringLiteral(":/icons/notice.xpm"), QStringLiteral(":/icons/notice16.xpm")));
+    setWindowIcon(
+        ui::WindowIcon(QStringLiteral(":/icons/notice.xpm"), QStringLiteral(":/icons/notice16.xpm")));
     setFixedSize(Twips(0, 0, 3525, 2640).size());
     ui::SetColour(this, QPalette::Window, Qt::black);
     setAutoFillBackground(true);
 
     auto* message = ui::MakeLabel(
         this, "Label1", Twips(240, 360, 3015, 1695),
-        QStringLiteral("The results you find in this program were tested on an Intel(r) CPU system and MAY show "
-                       "results that would differ from your system. The author assumes NO responsibility for any "
-                       "damages that MAY occur due to improper settings - be careful and reasonable so there most "
-                       "likely wont be any problems."),
+        QStringLiteral(
+            "The results you find in this program were tested on an Intel(r) CPU system and MAY show "
+            "results that would differ from your system. The author assumes NO responsibility for any "
+            "damages that MAY occur due to improper settings - be careful and reasonable so there most "
+            "likely wont be any problems."),
         {.text = Qt::green});
     message->setFrameShape(QFrame::Box);
     message->setMargin(1);
@@ -74,8 +76,9 @@ void frmNote::Command1Click() {
         prefs::WriteNoticePref(chk->isChecked() ? 1 : 0);
     } catch (const prefs::FileError& error) {
         // The choice is lost, nothing else: the calculator still opens.
-        QMessageBox::warning(this, QStringLiteral("Ostrel"),
-                             QStringLiteral("Your choice could not be saved: %1.").arg(QString::fromUtf8(error.what())));
+        QMessageBox::warning(
+            this, QStringLiteral("Ostrel"),
+            QStringLiteral("Your choice could not be saved (%1).").arg(QString::fromUtf8(error.what())));
     }
     ShowMain();
     handedOver_ = true;

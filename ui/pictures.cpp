@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-
 #include <cmath>
 
 namespace ui {
@@ -47,8 +46,8 @@ QCursor PictureCursor(const QString& path) {
 QCursor HandCursor() {
     constexpr int hotX = 13;
     constexpr int hotY = 9;
-    return QCursor(QBitmap(QStringLiteral(":/cursors/hand.xbm")), QBitmap(QStringLiteral(":/cursors/hand-mask.xbm")),
-                   hotX, hotY);
+    return QCursor(QBitmap(QStringLiteral(":/cursors/hand.xbm")),
+                   QBitmap(QStringLiteral(":/cursors/hand-mask.xbm")), hotX, hotY);
 }
 
 } // namespace ui

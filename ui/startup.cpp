@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
-
 #include <cstdlib>
 
 namespace ui {

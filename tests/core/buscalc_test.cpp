@@ -2,7 +2,6 @@
 #include "core/numbertext.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -26,8 +25,9 @@ std::vector<std::string> Dividers(std::string_view bus, std::string_view decimal
 }
 
 std::vector<std::string> Captions(int pci2, int pci3, int pci4, int agp1, int agp23, int agp2) {
-    return {"1/2 = " + std::to_string(pci2), "1/3 = " + std::to_string(pci3), "1/4 = " + std::to_string(pci4),
-            "1/1 = " + std::to_string(agp1), "2/3 = " + std::to_string(agp23), "1/2 = " + std::to_string(agp2)};
+    return {"1/2 = " + std::to_string(pci2),  "1/3 = " + std::to_string(pci3),
+            "1/4 = " + std::to_string(pci4),  "1/1 = " + std::to_string(agp1),
+            "2/3 = " + std::to_string(agp23), "1/2 = " + std::to_string(agp2)};
 }
 
 } // namespace
@@ -115,10 +115,10 @@ TEST(BusHeading, PutsTheBusValueBeforeTheFixedText) {
 }
 
 TEST(MultiplierItems, ListsThreeToElevenInHalfSteps) {
-    const std::vector<std::string> dot{"3", "3.5", "4", "4.5", "5",  "5.5",  "6", "6.5", "7",
-                                       "7.5", "8", "8.5", "9", "9.5", "10", "10.5", "11"};
-    const std::vector<std::string> comma{"3", "3,5", "4", "4,5", "5",  "5,5",  "6", "6,5", "7",
-                                         "7,5", "8", "8,5", "9", "9,5", "10", "10,5", "11"};
+    const std::vector<std::string> dot{"3",   "3.5", "4",   "4.5", "5",   "5.5", "6",    "6.5", "7",
+                                       "7.5", "8",   "8.5", "9",   "9.5", "10",  "10.5", "11"};
+    const std::vector<std::string> comma{"3",   "3,5", "4",   "4,5", "5",   "5,5", "6",    "6,5", "7",
+                                         "7,5", "8",   "8,5", "9",   "9,5", "10",  "10,5", "11"};
     EXPECT_EQ(dot, MultiplierItems("."));
     EXPECT_EQ(comma, MultiplierItems(","));
 }
@@ -148,9 +148,16 @@ TEST(CpuSpeedText, MultipliesTheBusByTheChosenItem) {
 
 // Whatever lands in the bus field, the calculator answers or raises only the divider overflow.
 TEST(BusCalculator, HandlesAnyBusText) {
-    std::vector<std::string> texts{std::string(5000, '9'), "1e" + std::string(5000, '9'),
-                                   "0." + std::string(5000, '0') + "1", "&H" + std::string(100, 'F'),
-                                   "1e400", "-1e400", std::string("\0\0\0", 3), "\xFF\xFE", "\xE2\x80\xAE" "42"};
+    std::vector<std::string> texts{std::string(5000, '9'),
+                                   "1e" + std::string(5000, '9'),
+                                   "0." + std::string(5000, '0') + "1",
+                                   "&H" + std::string(100, 'F'),
+                                   "1e400",
+                                   "-1e400",
+                                   std::string("\0\0\0", 3),
+                                   "\xFF\xFE",
+                                   "\xE2\x80\xAE"
+                                   "42"};
     const std::string alphabet = "0123456789+-.,eEdD&HhOo \t\n\r\x01\x7F\x80\xFF";
     std::mt19937 random(11);
     for (int i = 0; i < 2000; ++i) {

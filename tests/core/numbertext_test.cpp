@@ -1,10 +1,9 @@
 #include "core/numbertext.h"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <clocale>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <string>
@@ -31,7 +30,9 @@ void ExpectSameDouble(double expected, double actual, const std::string& what) {
         << what << ": expected " << expected << ", got " << actual;
 }
 
-std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+std::string Repeat(char c, std::size_t n) {
+    return std::string(n, c);
+}
 
 } // namespace
 
@@ -75,7 +76,9 @@ TEST(LeadingNumber, ReadsTheLeadingNumberOfAnyText) {
         {"1.5E1.5", 15},
         {"9e9", 9e9},
         {"12\xC3\xA9", 12},
-        {"\x01" "5", 0},
+        {"\x01"
+         "5",
+         0},
         {"\xD9\xA1\xD9\xA2", 0},
         {"&H1F", 31},
         {"&hff", 255},
@@ -183,27 +186,55 @@ TEST(LocaleNumber, AcceptsOnlyACompleteNumberInTheLocale) {
         const char* decimal;
         double expected;
     } valid[] = {
-        {"1", ".", 1},       {" 1 ", ".", 1},         {"   -2.5  ", ".", -2.5}, {"-2,5", ",", -2.5},
-        {"+3", ".", 3},      {"3.5", ".", 3.5},       {"3,5", ",", 3.5},       {"0,0001", ",", 0.0001},
-        {".5", ".", 0.5},    {"5.", ".", 5},          {"1E+15", ".", 1e15},    {"1,5E-07", ",", 1.5e-7},
-        {"1e3", ".", 1000},  {"007", ".", 7},         {"1E+999", ".", inf},    {"Infinity", ",", inf},
-        {"-Infinity", ".", -inf},
+        {"1", ".", 1},          {" 1 ", ".", 1},          {"   -2.5  ", ".", -2.5},
+        {"-2,5", ",", -2.5},    {"+3", ".", 3},           {"3.5", ".", 3.5},
+        {"3,5", ",", 3.5},      {"0,0001", ",", 0.0001},  {".5", ".", 0.5},
+        {"5.", ".", 5},         {"1E+15", ".", 1e15},     {"1,5E-07", ",", 1.5e-7},
+        {"1e3", ".", 1000},     {"007", ".", 7},          {"1E+999", ".", inf},
+        {"Infinity", ",", inf}, {"-Infinity", ".", -inf},
     };
     for (const auto& c : valid)
-        ExpectSameDouble(c.expected, LocaleNumber(c.text, c.decimal), std::string(c.text) + " with " + c.decimal);
+        ExpectSameDouble(c.expected, LocaleNumber(c.text, c.decimal),
+                         std::string(c.text) + " with " + c.decimal);
 
     const struct {
         const char* text;
         const char* decimal;
     } invalid[] = {
-        {"", "."},      {"   ", "."},   {"abc", "."},   {"1x", "."},  {"1 2", "."},    {"1,5", "."},
-        {"3.5", ","},   {"1e", "."},    {"1E+", "."},   {"\t1", "."}, {"1\n", "."},    {"1\r", "."},
-        {"--1", "."},   {"1.000", ","}, {"1,000", "."}, {"+", "."},   {"-", "."},      {".", "."},
-        {",", ","},     {"0x10", "."},  {"inf", "."},   {"nan", "."}, {"&H1", "."},    {"1D3", "."},
-        {"- 1", "."},   {"1.5.", "."},  {"E5", "."},    {"\xC2\xA0" "1", "."},
+        {"", "."},
+        {"   ", "."},
+        {"abc", "."},
+        {"1x", "."},
+        {"1 2", "."},
+        {"1,5", "."},
+        {"3.5", ","},
+        {"1e", "."},
+        {"1E+", "."},
+        {"\t1", "."},
+        {"1\n", "."},
+        {"1\r", "."},
+        {"--1", "."},
+        {"1.000", ","},
+        {"1,000", "."},
+        {"+", "."},
+        {"-", "."},
+        {".", "."},
+        {",", ","},
+        {"0x10", "."},
+        {"inf", "."},
+        {"nan", "."},
+        {"&H1", "."},
+        {"1D3", "."},
+        {"- 1", "."},
+        {"1.5.", "."},
+        {"E5", "."},
+        {"\xC2\xA0"
+         "1",
+         "."},
     };
     for (const auto& c : invalid)
-        EXPECT_THROW(LocaleNumber(c.text, c.decimal), ConversionError) << '"' << c.text << "\" with " << c.decimal;
+        EXPECT_THROW(LocaleNumber(c.text, c.decimal), ConversionError)
+            << '"' << c.text << "\" with " << c.decimal;
 }
 
 TEST(LocaleNumber, ReadsBackEveryNumberText) {
@@ -231,9 +262,9 @@ TEST(RoundToInt16, RoundsHalvesToEvenWithinTheRange) {
         double value;
         int expected;
     } cases[] = {
-        {16.5, 16},      {17.5, 18},       {66.5, 66},    {-2.5, -2},      {12.5, 12},
-        {0.33 * 50, 16}, {0.25 * 66, 16},  {16.49, 16},   {16.51, 17},     {-0.5, 0},
-        {0, 0},          {32767, 32767},   {32767.4, 32767}, {-32768, -32768}, {-32768.5, -32768},
+        {16.5, 16},      {17.5, 18},      {66.5, 66},       {-2.5, -2},       {12.5, 12},
+        {0.33 * 50, 16}, {0.25 * 66, 16}, {16.49, 16},      {16.51, 17},      {-0.5, 0},
+        {0, 0},          {32767, 32767},  {32767.4, 32767}, {-32768, -32768}, {-32768.5, -32768},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, RoundToInt16(c.value)) << c.value;

@@ -1,11 +1,9 @@
 #include "prefs/noticepref.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,7 +144,13 @@ TEST_F(NoticePrefTest, WriteFailuresAreRaised) {
 
     // A full device accepts the open and refuses the bytes.
     ASSERT_TRUE(QFile::link("/dev/full", "mivo.dat"));
-    EXPECT_THROW(WriteNoticePref(1), FileError);
+    try {
+        WriteNoticePref(1);
+        ADD_FAILURE() << "writing to a full device succeeded";
+    } catch (const FileError& error) {
+        EXPECT_EQ("mivo.dat in " + QDir::currentPath().toStdString() + ": No space left on device",
+                  std::string(error.what()));
+    }
     ASSERT_TRUE(QFile::remove("mivo.dat"));
 
     // A pipe nobody reads must fail rather than wait.

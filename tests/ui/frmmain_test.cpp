@@ -1,7 +1,6 @@
-#include "uitest.h"
-
 #include "ui/frmmain.h"
 #include "ui/sharevari.h"
+#include "uitest.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -14,8 +13,8 @@
 
 namespace {
 
-const QString heading =
-    QStringLiteral("Mhz bus will run at the following speeds with the corresponding multipliers (select multiplier):");
+const QString heading = QStringLiteral(
+    "Mhz bus will run at the following speeds with the corresponding multipliers (select multiplier):");
 
 class MainWindowTest : public UiTest {
 protected:
@@ -81,10 +80,16 @@ struct LocaleCase {
     QString (*number)(const char*); // a number text as this locale writes it
 };
 
-QString Dot(const char* text) { return QString::fromLatin1(text); }
-QString Comma(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString Dot(const char* text) {
+    return QString::fromLatin1(text);
+}
+QString Comma(const char* text) {
+    return QString::fromLatin1(text).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
-void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LocaleCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TypicalRequest : public MainWindowTest, public testing::WithParamInterface<LocaleCase> {};
 
@@ -102,7 +107,8 @@ TEST_P(TypicalRequest, CalculateChooseStepRecalculate) {
     EXPECT_EQ((QStringList{n("3"), n("3.5"), n("4"), n("4.5"), n("5"), n("5.5"), n("6"), n("6.5"), n("7"),
                            n("7.5"), n("8"), n("8.5"), n("9"), n("9.5"), n("10"), n("10.5"), n("11")}),
               Items());
-    EXPECT_EQ((QStringList{"1/2 = 66", "1/3 = 44", "1/4 = 33", "1/1 = 133", "2/3 = 88", "1/2 = 66"}), Captions());
+    EXPECT_EQ((QStringList{"1/2 = 66", "1/3 = 44", "1/4 = 33", "1/1 = 133", "2/3 = 88", "1/2 = 66"}),
+              Captions());
     EXPECT_EQ(QStringLiteral("0"), lblSpd->text());
     EXPECT_TRUE(lstMult->selectedItems().isEmpty());
 
@@ -119,13 +125,15 @@ TEST_P(TypicalRequest, CalculateChooseStepRecalculate) {
     EXPECT_EQ(QStringLiteral("603"), lblSpd->text());
     ASSERT_EQ(1, lstMult->selectedItems().size());
     EXPECT_EQ(n("4.5"), lstMult->selectedItems().front()->text());
-    EXPECT_EQ((QStringList{"1/2 = 67", "1/3 = 44", "1/4 = 34", "1/1 = 134", "2/3 = 88", "1/2 = 67"}), Captions());
+    EXPECT_EQ((QStringList{"1/2 = 67", "1/3 = 44", "1/4 = 34", "1/1 = 134", "2/3 = 88", "1/2 = 67"}),
+              Captions());
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, TypicalRequest,
-                         testing::Values(LocaleCase{"period", QLocale(QLocale::English, QLocale::UnitedStates), Dot},
-                                         LocaleCase{"comma", QLocale(QLocale::German, QLocale::Germany), Comma}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Locales, TypicalRequest,
+    testing::Values(LocaleCase{"period", QLocale(QLocale::English, QLocale::UnitedStates), Dot},
+                    LocaleCase{"comma", QLocale(QLocale::German, QLocale::Germany), Comma}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, OpensWithItsFirstTexts) {
     Open();
@@ -147,11 +155,11 @@ TEST_F(MainWindowTest, ElementsSitWhereTheLayoutPutsThem) {
         const char* name;
         QRect pixels;
     } cases[] = {
-        {"DN", {88, 46, 17, 17}},       {"Up", {88, 24, 17, 17}},        {"lstMult", {120, 64, 49, 67}},
-        {"txtBus", {8, 24, 65, 39}},    {"cmdExit", {0, 233, 41, 17}},   {"cmdCalc", {8, 72, 65, 25}},
-        {"l1", {120, 8, 177, 41}},      {"lblSpd", {192, 64, 73, 33}},   {"Label6", {40, 237, 281, 17}},
-        {"Shape10", {87, 23, 19, 41}},  {"Line1", {208, 144, 1, 64}},    {"Shape1", {12, 28, 66, 40}},
-        {"Label7", {8, 112, 97, 105}},  {"AGP3", {216, 192, 65, 17}},    {"Shape8", {200, 72, 105, 65}},
+        {"DN", {88, 46, 17, 17}},      {"Up", {88, 24, 17, 17}},      {"lstMult", {120, 64, 49, 67}},
+        {"txtBus", {8, 24, 65, 39}},   {"cmdExit", {0, 233, 41, 17}}, {"cmdCalc", {8, 72, 65, 25}},
+        {"l1", {120, 8, 177, 41}},     {"lblSpd", {192, 64, 73, 33}}, {"Label6", {40, 237, 281, 17}},
+        {"Shape10", {87, 23, 19, 41}}, {"Line1", {208, 144, 1, 64}},  {"Shape1", {12, 28, 66, 40}},
+        {"Label7", {8, 112, 97, 105}}, {"AGP3", {216, 192, 65, 17}},  {"Shape8", {200, 72, 105, 65}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.pixels, Find<QWidget>(main, c.name)->geometry()) << c.name;
@@ -222,8 +230,8 @@ TEST_F(MainWindowTest, StepButtonsChangeOnlyTheBusText) {
         const char* button;
         const char* expected;
     } cases[] = {
-        {"66", "DN", "66"},  {"999", "Up", "999"}, {"998", "Up", "999"}, {"67", "DN", "66"},
-        {"65", "DN", "64"},  {"-99", "DN", "-100"}, {"6.5", "Up", "7.5"}, {"abc", "Up", "1"},
+        {"66", "DN", "66"}, {"999", "Up", "999"},  {"998", "Up", "999"}, {"67", "DN", "66"},
+        {"65", "DN", "64"}, {"-99", "DN", "-100"}, {"6.5", "Up", "7.5"}, {"abc", "Up", "1"},
     };
     for (const auto& c : cases) {
         Type(QString::fromLatin1(c.typed));
@@ -365,14 +373,17 @@ TEST_F(MainWindowTest, TooLargeBusSpeedIsReportedAndLeavesNoStaleFigure) {
     // The program goes on working.
     Type(QStringLiteral("100"));
     QTest::mouseClick(cmdCalc, Qt::LeftButton);
-    EXPECT_EQ((QStringList{"1/2 = 50", "1/3 = 33", "1/4 = 25", "1/1 = 100", "2/3 = 66", "1/2 = 50"}), Captions());
+    EXPECT_EQ((QStringList{"1/2 = 50", "1/3 = 33", "1/4 = 25", "1/1 = 100", "2/3 = 66", "1/2 = 50"}),
+              Captions());
 }
 
 TEST_F(MainWindowTest, TenthClickOnTheHeadingTurnsTheNoticeBackOnAndEnds) {
     PutPrefFile(" 1 \r\n");
     Open();
     std::size_t boxesWhenEnded = 0;
-    onEnd = [&] { boxesWhenEnded = boxes.Count(); };
+    onEnd = [&] {
+        boxesWhenEnded = boxes.Count();
+    };
 
     for (int i = 0; i < 9; ++i)
         QTest::mouseClick(l1, Qt::LeftButton);

@@ -1,8 +1,7 @@
 #include "ui/startup.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
+#include <gtest/gtest.h>
 
 int main(int argc, char* argv[]) {
     // Without a display the tests draw off screen; on an X server they use it.

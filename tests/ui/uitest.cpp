@@ -43,7 +43,8 @@ void UiTest::SetUp() {
 
 void UiTest::TearDown() {
     for (const SeenBox& box : boxes.Take())
-        ADD_FAILURE() << "unexpected message box \"" << box.title.toStdString() << "\": " << box.text.toStdString();
+        ADD_FAILURE() << "unexpected message box \"" << box.title.toStdString()
+                      << "\": " << box.text.toStdString();
     for (QWidget* window : QApplication::topLevelWidgets())
         delete window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 struct SeenBox {
@@ -41,8 +39,7 @@ protected:
     // A top-level window of the program by its name, or nullptr.
     static QWidget* Window(const char* name);
 
-    template <class T>
-    static T* Find(QWidget* window, const char* name) {
+    template <class T> static T* Find(QWidget* window, const char* name) {
         T* child = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
         EXPECT_NE(nullptr, child) << name;
         return child;
