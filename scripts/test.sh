@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Ostrel and runs every test.
+# Installs what is missing, builds Ostrel and runs every test: once as a Debug build with warnings as
+# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --workflow --preset dev
+cmake --workflow --preset asan

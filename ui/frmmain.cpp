@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -202,14 +203,14 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             releaseRedelivered_ = false;
             return true;
         }
-    } else if (watched == l1) {
+    } else if (watched == l1 && (press || type == QEvent::MouseButtonRelease)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (press && mouse->button() == Qt::LeftButton) {
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (press) {
             l1Pressed_ = true;
-        } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton && l1Pressed_) {
-            l1Pressed_ = false;
-            if (l1->rect().contains(mouse->position().toPoint()))
-                l1Click();
+        } else if (std::exchange(l1Pressed_, false) && l1->rect().contains(mouse->position().toPoint())) {
+            l1Click();
         }
     }
     return QWidget::eventFilter(watched, event);
