@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   locales
+  desktop-file-utils dpkg-dev
 )
 # With --screenshots: a virtual X server and the tools that photograph real windows (scripts/screenshot.sh).
 if [ "${1:-}" = "--screenshots" ]; then
