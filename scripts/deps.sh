@@ -11,10 +11,11 @@ packages=(
   fonts-liberation
   locales
   desktop-file-utils dpkg-dev
+  xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 # With --screenshots: a virtual X server and the tools that photograph real windows (scripts/screenshot.sh).
 if [ "${1:-}" = "--screenshots" ]; then
-  packages+=(xvfb xauth xdotool x11-utils imagemagick)
+  packages+=(xauth xdotool x11-utils imagemagick)
 fi
 
 missing=()

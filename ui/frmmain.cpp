@@ -165,6 +165,16 @@ void frmMain::Build() {
 
     l1->installEventFilter(this);
 
+    // The two 1/2 results look alike when read out; say which bus each one is for.
+    for (auto [label, bus] : {std::pair{lblPCI, "PCI bus at 1/2"},
+                              {lblpci2, "PCI bus at 1/3"},
+                              {lblpci3, "PCI bus at 1/4"},
+                              {AGP, "AGP bus at 1/1"},
+                              {AGP2, "AGP bus at 2/3"},
+                              {AGP3, "AGP bus at 1/2"},
+                              {lblSpd, "CPU speed in MHz"}})
+        label->setAccessibleDescription(QString::fromLatin1(bus));
+
     setTabOrder(cmdCalc, cmdExit);
     setTabOrder(cmdExit, txtBus);
     setTabOrder(txtBus, lstMult);

@@ -22,6 +22,8 @@ frmNote::frmNote(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     ui::SetColour(this, QPalette::Window, Qt::black);
     setAutoFillBackground(true);
 
+    ui::MakeLabel(this, "Label2", Twips(240, 120, 3015, 255), QStringLiteral("IMPORTANT - PLEASE READ"),
+                  {.text = Qt::red, .align = Qt::AlignHCenter, .font = ui::SansSerif(8.25, true)});
     auto* message = ui::MakeLabel(
         this, "Label1", Twips(240, 360, 3015, 1695),
         QStringLiteral(
@@ -32,8 +34,6 @@ frmNote::frmNote(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
         {.text = Qt::green});
     message->setFrameShape(QFrame::Box);
     message->setMargin(1);
-    ui::MakeLabel(this, "Label2", Twips(240, 120, 3015, 255), QStringLiteral("IMPORTANT - PLEASE READ"),
-                  {.text = Qt::red, .align = Qt::AlignHCenter, .font = ui::SansSerif(8.25, true)});
     new ui::Shape(this, "Shape1", Twips(0, 0, 3520, 2645), std::nullopt, QColor(0xC0, 0xFF, 0xFF), 3);
 
     chk = new QCheckBox(QStringLiteral("Don't show at startup"), this);

@@ -3,6 +3,7 @@
 #include "elements.h"
 #include "frmnote.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
@@ -11,6 +12,18 @@
 namespace ui {
 
 namespace {
+
+// Screen readers announce the calculator as a window and the notice as a dialog, not as plain panels.
+QAccessibleInterface* WindowAccessible(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->isWindow())
+        return nullptr;
+    if (className == QLatin1String("frmMain"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("frmNote"))
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    return nullptr;
+}
 
 std::function<void()>& EndHook() {
     static std::function<void()> end;
@@ -29,6 +42,7 @@ void Prepare(QApplication& app) {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     app.setFont(SansSerif(8.25));
+    QAccessible::installFactory(WindowAccessible);
 }
 
 void Start() {

@@ -1,0 +1,550 @@
+#!/usr/bin/python3
+"""Drives Ostrel over the AT-SPI accessibility bus the way a screen reader does, and checks what it hears.
+
+Usage: a11y_test.py PATH_TO_OSTREL
+
+Every run gets its own virtual X server, session bus and accessibility bus in a private runtime folder, so
+runs side by side never see each other. Qt 6.4 builds its AT-SPI bridge only in the xcb platform plugin
+(the offscreen plugin never joins the accessibility bus), which is why the program runs on Xvfb here.
+
+Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the accessibility packages are missing.
+"""
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import warnings
+
+SKIP = 77
+WAIT = 10.0  # the longest any single wait may take, in seconds
+BUDGET = 45.0  # all waits of a run together, well inside the 60 s CTest allows
+POLL = 0.05
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# The Debian package behind each program the test starts.
+PROGRAMS = {"Xvfb": "xvfb", "dbus-daemon": "dbus-daemon", LAUNCHER: "at-spi2-core"}
+
+NOTICE_SKIPPED = b" 1 \r\n"  # the preference file's content for "don't show the notice"
+
+# Set once the packages are known to be there.
+Atspi = Gio = GLib = None
+run_deadline = None
+
+
+class Failure(Exception):
+    """A step the rest of the scenario depends on did not happen."""
+
+
+def missing_packages():
+    missing = [package for program, package in PROGRAMS.items() if not shutil.which(program)]
+    try:
+        import gi
+
+        gi.require_version("Atspi", "2.0")  # refuses a name whose typelib is missing
+    except ImportError:
+        missing.append("python3-gi")
+    except ValueError:
+        missing.append("gir1.2-atspi-2.0")
+    return missing
+
+
+def deadline():
+    return min(time.monotonic() + WAIT, run_deadline)
+
+
+def wait_for(what, probe):
+    """probe's first true answer, asked every POLL seconds until the wait runs out."""
+    end = deadline()
+    error = None
+    while True:
+        try:
+            answer = probe()
+            if answer:
+                return answer
+        except GLib.Error as e:  # the program may be busy, or the object already gone: ask again
+            error = e.message
+        if time.monotonic() >= end:
+            raise Failure(f"{what}: not within {WAIT:g} s" + (f" (last error: {error})" if error else ""))
+        time.sleep(POLL)
+
+
+class Checks:
+    """Prints one line per check and counts the failures."""
+
+    def __init__(self):
+        self.failed = 0
+
+    def check(self, what, ok, heard=None):
+        detail = "" if ok or heard is None else f" (heard {heard!r})"
+        print(f"{'PASS' if ok else 'FAIL'}: {what}{detail}", flush=True)
+        self.failed += not ok
+        return ok
+
+    def equal(self, what, heard, expected):
+        return self.check(what, heard == expected, heard)
+
+    def settles(self, what, read, expected):
+        """Checks that read() comes to answer expected before the wait runs out: the program answers an
+        action when its event loop gets to it."""
+        end = deadline()
+        while True:
+            try:
+                heard = read()
+            except GLib.Error as e:
+                heard = f"error: {e.message}"
+            if heard == expected or time.monotonic() >= end:
+                return self.check(what, heard == expected, heard)
+            time.sleep(POLL)
+
+
+def read_line(fd, what):
+    """The first line a freshly started helper writes to fd."""
+    end = deadline()
+    data = b""
+    while b"\n" not in data:
+        remaining = end - time.monotonic()
+        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+            raise Failure(f"{what} did not start within {WAIT:g} s")
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            raise Failure(f"{what} exited while starting")
+        data += chunk
+    return data.split(b"\n", 1)[0].decode().strip()
+
+
+class Desktop:
+    """The private X server and buses of one run, and every process started in them.
+
+    Each process leads a process group of its own, so stopping the group also stops what the process
+    started (the accessibility bus and its registry belong to the bus launcher's group); each is also told
+    to end when this script dies, so that even a killed run leaves nothing behind.
+    """
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="ostrel-a11y-")
+        self.runtime = os.path.join(self.root, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.processes = []
+        self.logs = []
+        self.session = None
+        # Nothing of the caller's desktop may leak in: a real screen reader would hear this run.
+        leaks = ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS")
+        self.env = {key: value for key, value in os.environ.items() if key not in leaks}
+        self.env["XDG_RUNTIME_DIR"] = self.runtime
+
+    def spawn(self, name, argv, cwd=None, env=None, pass_fds=()):
+        path = os.path.join(self.root, f"{name}.log")
+        self.logs.append((name, path))
+        with open(path, "wb") as log:
+            process = subprocess.Popen(
+                ["setpriv", "--pdeathsig", "TERM", "--", *argv],
+                cwd=cwd,
+                env=env or self.env,
+                stdin=subprocess.DEVNULL,
+                stdout=log,
+                stderr=subprocess.STDOUT,
+                pass_fds=pass_fds,
+                start_new_session=True,
+            )
+        self.processes.append(process)
+        return process
+
+    def start(self):
+        # Without -noreset the server starts over whenever its last client leaves (the bus launcher does,
+        # right after publishing the bus), and refuses a program that connects at that moment.
+        display = self._start_announcing(
+            "Xvfb", ["Xvfb", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-displayfd"]
+        )
+        self.env["DISPLAY"] = f":{display}"
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_announcing(
+            "dbus-daemon",
+            ["dbus-daemon", "--session", "--nofork", f"--address=unix:path={self.runtime}/bus",
+             "--print-address"],
+        )
+        self.spawn("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"])
+        a11y_bus = wait_for("the accessibility bus is announced on the session bus", self._a11y_bus)
+
+        # This script listens on the same buses; libatspi reads where they are at its first call.
+        for key in ("XDG_RUNTIME_DIR", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+            os.environ[key] = self.env[key]
+        os.environ["AT_SPI_BUS_ADDRESS"] = a11y_bus
+        Atspi.init()
+
+    def _start_announcing(self, name, argv):
+        """Starts a helper that writes its address to the descriptor given last on its command line."""
+        read_end, write_end = os.pipe()
+        try:
+            self.spawn(name, [*argv, str(write_end)], pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            return read_line(read_end, name)
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+
+    def _a11y_bus(self):
+        # Asked without auto-start: a launcher the session bus started by itself must not answer instead.
+        try:
+            if self.session is None:
+                flags = Gio.DBusConnectionFlags
+                self.session = Gio.DBusConnection.new_for_address_sync(
+                    self.env["DBUS_SESSION_BUS_ADDRESS"],
+                    flags.AUTHENTICATION_CLIENT | flags.MESSAGE_BUS_CONNECTION,
+                    None,
+                    None,
+                )
+            reply = self.session.call_sync(
+                "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, GLib.VariantType("(s)"),
+                Gio.DBusCallFlags.NO_AUTO_START, 1000, None,
+            )
+            return reply.unpack()[0]
+        except GLib.Error:
+            return None
+
+    def start_program(self, program, name, preference=None):
+        """Starts the program in a fresh working folder, with the notice preference file holding preference
+        when one is given; returns the process and the folder."""
+        folder = tempfile.mkdtemp(prefix=f"{name}-", dir=self.root)
+        if preference is not None:
+            with open(os.path.join(folder, "mivo.dat"), "wb") as pref:
+                pref.write(preference)
+        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        return self.spawn(name, [program], cwd=folder, env=env), folder
+
+    def print_logs(self):
+        for name, path in self.logs:
+            with open(path, "rb") as log:
+                text = log.read().decode(errors="replace").strip()
+            if text:
+                print(f"--- output of {name} ---\n{text}", flush=True)
+
+    def close(self):
+        if self.session is not None:
+            self.session.close_sync(None)
+        # A group is signalled only while its leader is unreaped, so the id cannot belong to anyone else.
+        for process in reversed(self.processes):
+            if process.returncode is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        end = time.monotonic() + 5
+        for process in reversed(self.processes):
+            try:
+                process.wait(max(0.1, end - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        self._end_strays()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def _end_strays(self):
+        """Ends whatever the buses started and left outside the groups, recognised by this run's private
+        runtime folder in its environment."""
+        marker = f"XDG_RUNTIME_DIR={self.runtime}".encode()
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) == os.getpid():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    if marker in environ.read().split(b"\0"):
+                        os.kill(int(entry), signal.SIGKILL)
+            except OSError:
+                pass
+
+
+# --- reading the accessibility tree ----------------------------------------------------------------------
+
+
+def children(node):
+    return [c for c in (node.get_child_at_index(i) for i in range(node.get_child_count())) if c is not None]
+
+
+def descendants(node):
+    for child in children(node):
+        yield child
+        yield from descendants(child)
+
+
+def role(node):
+    return node.get_role_name()
+
+
+def find_all(node, role_name, name=None, pattern=None):
+    return [
+        d
+        for d in descendants(node)
+        if role(d) == role_name
+        and (name is None or d.get_name() == name)
+        and (pattern is None or re.match(pattern, d.get_name()))
+    ]
+
+
+def find_one(node, role_name, name):
+    found = find_all(node, role_name, name)
+    return found[0] if len(found) == 1 else None
+
+
+def application(process):
+    def belongs(app):
+        try:
+            return app.get_process_id() == process.pid
+        except GLib.Error:  # an application that has just left the bus
+            return False
+
+    return wait_for(
+        f"the program (pid {process.pid}) joins the accessibility bus",
+        lambda: next((app for app in children(Atspi.get_desktop(0)) if belongs(app)), None),
+    )
+
+
+def window_titles(app):
+    return [w.get_name() for w in children(app)]
+
+
+def window(app, title):
+    return wait_for(
+        f'window "{title}" appears', lambda: next((w for w in children(app) if w.get_name() == title), None)
+    )
+
+
+def action_names(node):
+    if "Action" not in node.get_interfaces():
+        return []
+    # The binding reaches an action's name only through this call, which it marks as deprecated.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)
+        return [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
+
+
+def do_action(node, name):
+    names = action_names(node)
+    if name not in names:
+        raise Failure(f'"{node.get_name()}" offers no {name} action (it offers {names})')
+    Atspi.Action.do_action(node, names.index(name))
+
+
+def text_of(node):
+    return Atspi.Text.get_text(node, 0, -1)
+
+
+def has_state(node, state):
+    return node.get_state_set().contains(state)
+
+
+def place(node):
+    # On the screen: Qt 6.4 gets the size of a box measured against its window wrong.
+    box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
+    return box.x, box.y, box.width
+
+
+# --- what the user meets ---------------------------------------------------------------------------------
+
+# What a screen reader user must be able to reach on each window: role, name, and what it lets them do.
+CALCULATOR_CONTROLS = [
+    ("text", "Bus Speed (Mhz):", "EditableText"),
+    ("push button", "Bus speed up", "Press"),
+    ("push button", "Bus speed down", "Press"),
+    ("push button", "Calculate", "Press"),
+    ("push button", "EXIT", "Press"),
+    ("list", "Multipliers", None),
+]
+NOTICE_CONTROLS = [
+    ("push button", "OK", "Press"),
+    ("check box", "Don't show at startup", "Toggle"),
+]
+# Texts of the notice a user must be able to read, by how they begin.
+NOTICE_TEXTS = [
+    ("heading", r"IMPORTANT - PLEASE READ$"),
+    ("warning", r"The results you find in this program"),
+]
+
+MULTIPLIERS = ["3", "3.5", "4", "4.5", "5", "5.5", "6", "6.5", "7", "7.5", "8", "8.5", "9", "9.5", "10",
+               "10.5", "11"]
+HEADING_133 = ("133Mhz bus will run at the following speeds with the corresponding multipliers "
+               "(select multiplier):")
+# The bus divider results under their column headings, top to bottom, for a 133 MHz bus.
+DIVIDERS_133 = {
+    "PCI BUS DIVS": ["1/2 = 66", "1/3 = 44", "1/4 = 33"],
+    "AGP BUS DIVS": ["1/1 = 133", "2/3 = 88", "1/2 = 66"],
+}
+
+
+def check_controls(checks, win, expected):
+    """Every expected control is there exactly once and offers what its role promises; nothing that takes
+    the focus is left without a name."""
+    for role_name, name, ability in expected:
+        found = find_all(win, role_name, name)
+        if not checks.check(f'{role_name} "{name}" is present once', len(found) == 1, f"{len(found)} found"):
+            continue
+        if ability == "EditableText":
+            checks.check(f'{role_name} "{name}" can be edited', ability in found[0].get_interfaces())
+        elif ability:
+            offered = action_names(found[0])
+            checks.check(f'{role_name} "{name}" offers {ability}', ability in offered, offered)
+    focusable = [d for d in descendants(win) if has_state(d, Atspi.StateType.FOCUSABLE)]
+    unnamed = [role(d) for d in focusable if not d.get_name().strip()]
+    checks.equal(f'every focusable element of "{win.get_name()}" has a name', unnamed, [])
+
+
+def divider_columns(win):
+    """The divider results grouped under the column heading above them, each read top to bottom, as a
+    sighted user reads them."""
+    headings = {}
+    for name in DIVIDERS_133:
+        heading = find_one(win, "label", name)
+        if heading is None:
+            raise Failure(f'the column heading "{name}" is missing')
+        headings[name] = place(heading)
+    columns = {name: [] for name in DIVIDERS_133}
+    for label in find_all(win, "label", pattern=r"\d/\d = "):
+        x, y, width = place(label)
+        for name, (hx, hy, hwidth) in headings.items():
+            if hy < y and x < hx + hwidth and hx < x + width:
+                columns[name].append((y, label.get_name()))
+    return {name: [text for _, text in sorted(cells)] for name, cells in columns.items()}
+
+
+def run_calculator(checks, desktop, program):
+    print("== calculator, started with the notice switched off", flush=True)
+    process, _ = desktop.start_program(program, "calculator", NOTICE_SKIPPED)
+    app = application(process)
+    win = window(app, "Ostrel")
+    checks.equal("the calculator is announced as a window", role(win), "frame")
+    titles = window_titles(app)
+    checks.check('the notice "IMPORTANT" is skipped', "IMPORTANT" not in titles, titles)
+    check_controls(checks, win, CALCULATOR_CONTROLS)
+
+    bus = find_one(win, "text", "Bus Speed (Mhz):")
+    calculate = find_one(win, "push button", "Calculate")
+    up = find_one(win, "push button", "Bus speed up")
+    down = find_one(win, "push button", "Bus speed down")
+    exit_button = find_one(win, "push button", "EXIT")
+    multipliers = find_one(win, "list", "Multipliers")
+    if None in (bus, calculate, up, down, exit_button, multipliers):
+        raise Failure("the calculator cannot be driven without all of its controls")
+
+    keys = Atspi.Action.get_key_binding(calculate, action_names(calculate).index("Press"))
+    access_key = keys.lower().replace("<alt>", "alt+").startswith("alt+c")
+    checks.check("Calculate announces its access key Alt+C", access_key, keys)
+    checks.equal("the bus speed starts at 66", text_of(bus), "66")
+    checks.equal("the multiplier list is empty before Calculate", multipliers.get_child_count(), 0)
+    zeros = find_all(win, "label", "0")
+    if not checks.equal('one label, the CPU speed, reads "0" before a multiplier is chosen', len(zeros), 1):
+        raise Failure("the CPU speed cannot be told apart from the other labels")
+    speed = zeros[0]
+
+    if not Atspi.EditableText.set_text_contents(bus, "133"):
+        raise Failure("the bus speed field refused new text")
+    checks.settles("the bus speed field reads the 133 written into it", lambda: text_of(bus), "133")
+
+    do_action(calculate, "Press")
+    headings = wait_for("a heading for the 133 MHz bus after Calculate",
+                        lambda: find_all(win, "label", pattern=r"133Mhz"))
+    checks.equal("the heading names the 133 MHz bus", [h.get_name() for h in headings], [HEADING_133])
+    items = wait_for("the multipliers are listed",
+                     lambda: multipliers.get_child_count() == len(MULTIPLIERS) and children(multipliers))
+    checks.equal("the list offers the multipliers 3 to 11 in half steps", [i.get_name() for i in items],
+                 MULTIPLIERS)
+    checks.equal("every multiplier is a list item", {role(i) for i in items}, {"list item"})
+    columns = divider_columns(win)
+    for heading, expected in DIVIDERS_133.items():
+        checks.equal(f"under {heading}: {', '.join(expected)}", columns[heading], expected)
+
+    chosen = MULTIPLIERS.index("4.5")
+    # Lists offer selecting their children from Qt 6.5 on; in Qt 6.4 an item selects itself by Toggle.
+    if "Selection" in multipliers.get_interfaces():
+        Atspi.Selection.select_child(multipliers, chosen)
+    else:
+        do_action(items[chosen], "Toggle")
+    checks.settles("the CPU speed reads 598.5 for multiplier 4.5", speed.get_name, "598.5")
+    checks.settles('list item "4.5" is announced as selected',
+                   lambda: has_state(items[chosen], Atspi.StateType.SELECTED), True)
+
+    for button, expected in ((up, "134"), (down, "133")):
+        do_action(button, "Press")
+        checks.settles(f'"{button.get_name()}" makes the bus speed read {expected}', lambda: text_of(bus),
+                       expected)
+
+    do_action(exit_button, "Press")
+    try:
+        code = process.wait(max(0, deadline() - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        code = "still running"
+    checks.equal("EXIT ends the program successfully", code, 0)
+
+
+def run_notice(checks, desktop, program):
+    print("== notice, started without a preference file", flush=True)
+    process, folder = desktop.start_program(program, "notice")
+    app = application(process)
+    notice = window(app, "IMPORTANT")
+    checks.equal("the notice is announced as a dialog", role(notice), "dialog")
+    check_controls(checks, notice, NOTICE_CONTROLS)
+    for part, pattern in NOTICE_TEXTS:
+        checks.equal(f"the notice's {part} can be read", len(find_all(notice, "label", pattern=pattern)), 1)
+
+    box = find_one(notice, "check box", "Don't show at startup")
+    ok = find_one(notice, "push button", "OK")
+    if None in (box, ok):
+        raise Failure("the notice cannot be answered without its controls")
+    checks.equal("the check box starts unticked", has_state(box, Atspi.StateType.CHECKED), False)
+    do_action(box, "Toggle")
+    checks.settles("Toggle ticks the check box", lambda: has_state(box, Atspi.StateType.CHECKED), True)
+
+    do_action(ok, "Press")
+    checks.settles("OK closes the notice and opens the calculator", lambda: window_titles(app), ["Ostrel"])
+    with open(os.path.join(folder, "mivo.dat"), "rb") as pref:
+        kept = pref.read()
+    checks.equal("the ticked box is kept as the choice to skip the notice", kept, NOTICE_SKIPPED)
+
+
+def main():
+    global Atspi, Gio, GLib, run_deadline
+    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
+        print("usage: a11y_test.py PATH_TO_OSTREL (an executable program)", file=sys.stderr)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+
+    missing = missing_packages()
+    if missing:
+        print(f"SKIP: the accessibility test needs the Debian packages {' '.join(missing)}", flush=True)
+        return SKIP
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, Gio, GLib
+
+    # A run stopped from outside still ends everything it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
+    run_deadline = time.monotonic() + BUDGET
+
+    checks = Checks()
+    desktop = Desktop()
+    try:
+        try:
+            desktop.start()
+            for scenario in (run_calculator, run_notice):
+                try:
+                    scenario(checks, desktop, program)
+                except (Failure, GLib.Error) as failure:  # the rest of this scenario cannot go on
+                    checks.check(str(failure), False)
+        except Failure as failure:
+            checks.check(str(failure), False)
+        if checks.failed:
+            desktop.print_logs()
+    finally:
+        desktop.close()
+
+    print(f"{'FAILED' if checks.failed else 'PASSED'}: {checks.failed} check(s) failed", flush=True)
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
