@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Ostrel needs to build, test and run.
 # Installs nothing when every package is already present; uses sudo only when not root.
-# Usage: scripts/deps.sh [--screenshots]
+# Usage: scripts/deps.sh [--tools]
 set -euo pipefail
 
 packages=(
@@ -13,9 +13,9 @@ packages=(
   desktop-file-utils dpkg-dev
   xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
-# With --screenshots: a virtual X server and the tools that photograph real windows (scripts/screenshot.sh).
-if [ "${1:-}" = "--screenshots" ]; then
-  packages+=(xauth xdotool x11-utils imagemagick)
+# With --tools: what photographs and times the real windows (scripts/screenshot.sh, bench/startup.sh).
+if [ "${1:-}" = "--tools" ]; then
+  packages+=(xauth xdotool x11-utils imagemagick pkg-config)
 fi
 
 missing=()

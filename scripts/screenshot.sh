@@ -4,7 +4,7 @@
 # build/screenshots). Builds the dev preset first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh --screenshots
+scripts/deps.sh --tools
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target ostrel
 out=$(realpath -m "${1:-build/screenshots}")
