@@ -47,17 +47,20 @@ app_pid=""
 probe_pid=""
 XEV_PID=""
 
+# stop PID: asks the process to end, gives it two seconds, then ends it for certain.
+stop() {
+  kill "$1" 2>/dev/null || true
+  for _ in {1..20}; do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+}
+
 cleanup() {
   local pid
   for pid in "$app_pid" "$probe_pid" "${XEV_PID:-}" "$xvfb_pid"; do
-    [ -n "$pid" ] || continue
-    kill "$pid" 2>/dev/null || true
-    # Give it two seconds to end, then end it for certain.
-    for _ in {1..20}; do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
+    [ -n "$pid" ] && stop "$pid"
   done
   rm -rf "$work"
 }
@@ -150,12 +153,7 @@ drain_events() {
 
 # Ends the running program and waits (at most 2 s after SIGTERM) until it and its windows are gone.
 end_program() {
-  kill "$app_pid" 2>/dev/null || true
-  for _ in {1..20}; do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$app_pid" 2>/dev/null || true
+  stop "$app_pid"
   wait "$app_pid" 2>/dev/null || true
   app_pid=""
   drain_events

@@ -61,6 +61,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
     return label;
 }
 
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
 Shape::Shape(QWidget* parent, const char* name, QRect geometry, std::optional<QColor> fill, QColor border,
              int borderWidth)
     : QWidget(parent), fill_(fill), border_(border), borderWidth_(borderWidth) {

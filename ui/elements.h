@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
 #include <QRect>
 #include <QWidget>
 #include <optional>
@@ -29,6 +30,9 @@ struct LabelStyle {
 // A caption that wraps at its width and never grows.
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
                   const LabelStyle& style);
+
+// A push button showing `text`.
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text);
 
 // Sets a widget's palette colour for a role without touching the rest of its palette.
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);

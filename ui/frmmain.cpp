@@ -43,13 +43,6 @@ QPoint TwipsPoint(QPoint twips) {
     return ui::Twips(twips.x(), twips.y(), 0, 0).topLeft();
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
@@ -113,8 +106,8 @@ void frmMain::Build() {
         {.text = QColor(0xE0, 0xE0, 0xE0), .font = ui::Arial(6.75)});
     new Shape(this, "Shape10", Twips(1310, 350, 280, 610), grey, black);
 
-    DN = MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
-    Up = MakeButton(this, "Up", Twips(1320, 360, 255, 255), {});
+    DN = ui::MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
+    Up = ui::MakeButton(this, "Up", Twips(1320, 360, 255, 255), {});
     for (auto [button, picture, name] : {std::tuple{DN, ":/pictures/down.xpm", "Bus speed down"},
                                          std::tuple{Up, ":/pictures/up.xpm", "Bus speed up"}}) {
         button->setIcon(ui::CrispIcon(QString::fromLatin1(picture)));
@@ -151,13 +144,13 @@ void frmMain::Build() {
     connect(txtBus, &QLineEdit::textEdited, this,
             [this](const QString& text) { txtBus->setMaxLength(qMax(busTypingLimit, text.size())); });
 
-    cmdExit = MakeButton(this, "cmdExit", Twips(0, 3490, 615, 255), QStringLiteral("EXIT"));
+    cmdExit = ui::MakeButton(this, "cmdExit", Twips(0, 3490, 615, 255), QStringLiteral("EXIT"));
     ui::SetColour(cmdExit, QPalette::Button, QColor(0xC0, 0xC0, 0xFF));
     cmdExit->setCursor(ui::HandCursor());
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
-    cmdCalc = MakeButton(this, "cmdCalc", Twips(calcRest.x(), calcRest.y(), 975, 375),
-                         QStringLiteral("&Calculate"));
+    cmdCalc = ui::MakeButton(this, "cmdCalc", Twips(calcRest.x(), calcRest.y(), 975, 375),
+                             QStringLiteral("&Calculate"));
     ui::SetColour(cmdCalc, QPalette::Button, Qt::white);
     cmdCalc->setCursor(ui::HandCursor());
     cmdCalc->installEventFilter(this);

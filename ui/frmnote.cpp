@@ -48,9 +48,7 @@ frmNote::frmNote(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     ui::SetColour(chk, QPalette::WindowText, Qt::white);
     ui::SetColour(chk, QPalette::Window, Qt::black);
 
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(Twips(120, 2250, 615, 300));
+    Command1 = ui::MakeButton(this, "Command1", Twips(120, 2250, 615, 300), QStringLiteral("OK"));
     ui::SetColour(Command1, QPalette::Button, Qt::white);
     connect(Command1, &QPushButton::clicked, this, &frmNote::Command1Click);
 
@@ -64,9 +62,7 @@ void frmNote::Load() {
     try {
         if (!prefs::ReadSkipNotice(QLocale().decimalPoint().toStdString()))
             return;
-        ShowMain();
-        handedOver_ = true;
-        close();
+        HandOver();
     } catch (const std::exception&) {
     }
 }
@@ -80,13 +76,13 @@ void frmNote::Command1Click() {
             this, QStringLiteral("Ostrel"),
             QStringLiteral("Your choice could not be saved (%1).").arg(QString::fromUtf8(error.what())));
     }
-    ShowMain();
-    handedOver_ = true;
-    close();
+    HandOver();
 }
 
-void frmNote::ShowMain() {
+void frmNote::HandOver() {
     auto* calculator = new frmMain;
     calculator->setAttribute(Qt::WA_DeleteOnClose);
     calculator->show();
+    handedOver_ = true;
+    close();
 }

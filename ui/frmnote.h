@@ -21,7 +21,8 @@ public:
 
 private:
     void Command1Click();
-    void ShowMain();
+    // Shows the calculator, then closes the notice, so that a window is open at every moment.
+    void HandOver();
 
     bool handedOver_ = false;
     QCheckBox* chk = nullptr;

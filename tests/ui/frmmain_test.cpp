@@ -3,7 +3,6 @@
 #include "uitest.h"
 
 #include <QDir>
-#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,9 +214,7 @@ TEST_F(MainWindowTest, LongTextsFitTheirLabels) {
     };
     for (const auto& c : cases) {
         const QRect room = c.label->contentsRect();
-        const QRect needed = QFontMetrics(c.label->font())
-                                 .boundingRect(QRect(QPoint(0, 0), QSize(room.width(), 10000)),
-                                               Qt::TextWordWrap | int(c.label->alignment()), c.text);
+        const QRect needed = NeededRoom(c.label, c.text);
         EXPECT_LE(needed.width(), room.width()) << c.text.toStdString();
         EXPECT_LE(needed.height(), room.height()) << c.text.toStdString();
     }

@@ -54,12 +54,6 @@ protected:
         QTest::mouseClick(Find<QPushButton>(note, "Command1"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    // Closes every window, as the end of a run does.
-    static void Quit() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            delete window;
-    }
 };
 
 } // namespace
@@ -74,7 +68,7 @@ TEST_F(StartupTest, FirstStartShowsTheNoticeAndOkWithTheBoxClearKeepsShowingIt) 
     EXPECT_TRUE(Visible("frmMain"));
     EXPECT_FALSE(Visible("frmNote"));
 
-    Quit();
+    CloseAllWindows();
     Start();
     EXPECT_TRUE(Visible("frmNote"));
     EXPECT_EQ(nullptr, Window("frmMain"));
@@ -86,7 +80,7 @@ TEST_F(StartupTest, OkWithTheBoxTickedSkipsTheNoticeFromThenOn) {
     EXPECT_EQ(QByteArray(" 1 \r\n"), PrefFile());
     EXPECT_TRUE(Visible("frmMain"));
 
-    Quit();
+    CloseAllWindows();
     ShownWatch watch("frmNote");
     Start();
     EXPECT_TRUE(Visible("frmMain"));
@@ -106,7 +100,7 @@ TEST_F(StartupTest, OnlyAStoredOneSkipsTheNotice) {
         Start();
         EXPECT_EQ(c.skip, Visible("frmMain")) << c.content.toStdString();
         EXPECT_EQ(!c.skip, Visible("frmNote")) << c.content.toStdString();
-        Quit();
+        CloseAllWindows();
     }
 }
 
@@ -153,11 +147,7 @@ TEST_F(StartupTest, NoticeLooksAsDesigned) {
 
     // Every word of the warning and of the check box is visible.
     auto* message = Find<QLabel>(note, "Label1");
-    const QRect room = message->contentsRect();
-    const QRect needed =
-        QFontMetrics(message->font())
-            .boundingRect(QRect(QPoint(0, 0), QSize(room.width(), 10000)), Qt::TextWordWrap, message->text());
-    EXPECT_LE(needed.height(), room.height());
+    EXPECT_LE(NeededRoom(message, message->text()).height(), message->contentsRect().height());
     EXPECT_LE(Find<QWidget>(note, "chk")->sizeHint().width(), 121);
 
     note->activateWindow();

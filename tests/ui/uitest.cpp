@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTest>
 
 ModalBoxes::ModalBoxes() {
@@ -45,12 +46,23 @@ void UiTest::TearDown() {
     for (const SeenBox& box : boxes.Take())
         ADD_FAILURE() << "unexpected message box \"" << box.title.toStdString()
                       << "\": " << box.text.toStdString();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        delete window;
+    CloseAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui::SetEndProcess(nullptr);
     QLocale::setDefault(savedLocale_);
     QDir::setCurrent(savedDir_);
+}
+
+void UiTest::CloseAllWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        delete window;
+}
+
+QRect UiTest::NeededRoom(const QLabel* label, const QString& text) {
+    const QRect room = label->contentsRect();
+    return QFontMetrics(label->font())
+        .boundingRect(QRect(QPoint(0, 0), QSize(room.width(), 10000)),
+                      Qt::TextWordWrap | int(label->alignment()), text);
 }
 
 QWidget* UiTest::Window(const char* name) {

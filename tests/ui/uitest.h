@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -35,6 +36,12 @@ class UiTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Closes every window, as the end of a run does.
+    static void CloseAllWindows();
+
+    // The room a label's text needs, wrapped at the label's width.
+    static QRect NeededRoom(const QLabel* label, const QString& text);
 
     // A top-level window of the program by its name, or nullptr.
     static QWidget* Window(const char* name);
