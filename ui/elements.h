@@ -31,7 +31,17 @@ struct LabelStyle {
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
                   const LabelStyle& style);
 
-// A push button showing `text`.
+// A command button that Return and keypad Enter click when it has the focus, as Space does. No window
+// has a default button, so Enter reaches only the focused button.
+class CommandButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A command button showing `text`.
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text);
 
 // Sets a widget's palette colour for a role without touching the rest of its palette.

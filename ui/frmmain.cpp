@@ -2,6 +2,7 @@
 
 #include "core/numbertext.h"
 #include "elements.h"
+#include "guard.h"
 #include "pictures.h"
 #include "prefs/noticepref.h"
 #include "sharevari.h"
@@ -14,6 +15,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QValidator>
 #include <array>
 #include <utility>
 
@@ -44,6 +47,74 @@ QPoint TwipsPoint(QPoint twips) {
 }
 
 } // namespace
+
+namespace ui {
+
+// Holds what the user enters in the bus field to a few characters, while a longer text the program wrote
+// stays whole until the user edits it. An edit that only removes characters keeps what is left; any edit
+// that enters characters leaves at most `limit` of them in the field, the entered ones cut to fit.
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(QObject* parent, int limit) : QValidator(parent), limit_(limit) {}
+
+    // The text and its selection (or the cursor, as an empty selection) before an event that may be the
+    // user's next edit. Only the first change after it counts as the user's.
+    void Before(const QString& text, int selStart, int selEnd) {
+        text_ = text;
+        selStart_ = selStart;
+        selEnd_ = selEnd;
+        armed_ = true;
+    }
+
+    // While set, texts are the program's own and pass whole.
+    bool programWrites = false;
+
+    State validate(QString& input, int& pos) const override {
+        if (programWrites || !armed_ || input == text_)
+            return Acceptable;
+        armed_ = false;
+        if (input.size() <= limit_)
+            return Acceptable;
+        // Where the characters went in: in place of the selection, or wherever the text changed.
+        qsizetype kept = selStart_;
+        qsizetype tail = text_.size() - selEnd_;
+        if (!Keeps(input, kept, tail)) {
+            kept = 0;
+            while (kept < text_.size() && kept < input.size() && text_[kept] == input[kept])
+                ++kept;
+            tail = 0;
+            while (tail < text_.size() - kept && tail < input.size() - kept &&
+                   text_[text_.size() - 1 - tail] == input[input.size() - 1 - tail])
+                ++tail;
+        }
+        const qsizetype entered = input.size() - kept - tail;
+        if (entered <= 0)
+            return Acceptable; // only removed characters
+        const qsizetype room = qMax<qsizetype>(0, limit_ - kept - tail);
+        if (entered <= room)
+            return Acceptable;
+        QString cut = input.left(kept + room) + input.right(tail);
+        if (cut == text_)
+            return Invalid; // nothing fits: the edit is refused as a whole
+        input = cut;
+        pos = static_cast<int>(kept + room);
+        return Acceptable;
+    }
+
+private:
+    bool Keeps(const QString& input, qsizetype head, qsizetype tail) const {
+        return head >= 0 && tail >= 0 && input.size() >= head + tail && input.startsWith(text_.left(head)) &&
+               input.endsWith(text_.right(tail));
+    }
+
+    int limit_;
+    mutable bool armed_ = false;
+    QString text_;
+    qsizetype selStart_ = 0;
+    qsizetype selEnd_ = 0;
+};
+
+} // namespace ui
 
 frmMain::frmMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -115,8 +186,10 @@ void frmMain::Build() {
         button->setCursor(ui::PictureCursor(QString::fromLatin1(picture)));
         button->setAccessibleName(QString::fromLatin1(name));
     }
-    connect(Up, &QPushButton::clicked, this, [this] { StepClick(core::Step::Up); });
-    connect(DN, &QPushButton::clicked, this, [this] { StepClick(core::Step::Down); });
+    connect(Up, &QPushButton::clicked, this,
+            [this] { ui::Guarded(this, [this] { StepClick(core::Step::Up); }); });
+    connect(DN, &QPushButton::clicked, this,
+            [this] { ui::Guarded(this, [this] { StepClick(core::Step::Down); }); });
 
     lstMult = new QListWidget(this);
     lstMult->setObjectName(QStringLiteral("lstMult"));
@@ -127,7 +200,8 @@ void frmMain::Build() {
     ui::SetColour(lstMult, QPalette::Text, black);
     // Every change of the chosen item counts, whoever makes it: mouse, keys, the program or an
     // assistive tool.
-    connect(lstMult, &QListWidget::itemSelectionChanged, this, &frmMain::lstMultClick);
+    connect(lstMult, &QListWidget::itemSelectionChanged, this,
+            [this] { ui::Guarded(this, [this] { lstMultClick(); }); });
 
     txtBus = new QLineEdit(QStringLiteral("66"), this);
     txtBus->setObjectName(QStringLiteral("txtBus"));
@@ -136,25 +210,32 @@ void frmMain::Build() {
     txtBus->setAlignment(Qt::AlignCenter);
     txtBus->setFrame(false);
     txtBus->setMaxLength(busTypingLimit);
+    typingLimit_ = new ui::TypingLimit(txtBus, busTypingLimit);
+    txtBus->setValidator(typingLimit_);
+    txtBus->installEventFilter(this);
     ui::SetColour(txtBus, QPalette::Base, QColor(0x40, 0x00, 0x00));
     ui::SetColour(txtBus, QPalette::Text, QColor(0xFF, 0xE0, 0xC0));
     label4->setBuddy(txtBus);
     // Typing never lengthens the text past the limit; a longer text the step buttons wrote may still be
     // shortened by the user, and the limit closes in behind every such edit.
-    connect(txtBus, &QLineEdit::textEdited, this,
-            [this](const QString& text) { txtBus->setMaxLength(qMax(busTypingLimit, text.size())); });
+    connect(txtBus, &QLineEdit::textEdited, this, [this](const QString& text) {
+        ui::Guarded(this, [&] {
+            const QScopedValueRollback settled(typingLimit_->programWrites, true);
+            txtBus->setMaxLength(qMax(busTypingLimit, text.size()));
+        });
+    });
 
     cmdExit = ui::MakeButton(this, "cmdExit", Twips(0, 3490, 615, 255), QStringLiteral("EXIT"));
     ui::SetColour(cmdExit, QPalette::Button, QColor(0xC0, 0xC0, 0xFF));
     cmdExit->setCursor(ui::HandCursor());
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { ui::Guarded(this, [this] { close(); }); });
 
     cmdCalc = ui::MakeButton(this, "cmdCalc", Twips(calcRest.x(), calcRest.y(), 975, 375),
                              QStringLiteral("&Calculate"));
     ui::SetColour(cmdCalc, QPalette::Button, Qt::white);
     cmdCalc->setCursor(ui::HandCursor());
     cmdCalc->installEventFilter(this);
-    connect(cmdCalc, &QPushButton::clicked, this, &frmMain::cmdCalcClick);
+    connect(cmdCalc, &QPushButton::clicked, this, [this] { ui::Guarded(this, [this] { cmdCalcClick(); }); });
 
     l1->installEventFilter(this);
 
@@ -191,19 +272,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     if (watched == cmdCalc) {
         if (press) {
-            cmdCalcMouseDown();
-        } else if (type == QEvent::MouseButtonRelease && !releaseRedelivered_) {
-            cmdCalcMouseUp();
-            // The release was placed against the pressed position; the button judges whether it was a
-            // click against the place it is back at.
-            const auto* release = static_cast<QMouseEvent*>(event);
-            QMouseEvent moved(type, cmdCalc->mapFromGlobal(release->globalPosition()),
-                              mapFromGlobal(release->globalPosition()), release->globalPosition(),
-                              release->button(), release->buttons(), release->modifiers(),
-                              release->pointingDevice());
-            releaseRedelivered_ = true;
-            QCoreApplication::sendEvent(cmdCalc, &moved);
-            releaseRedelivered_ = false;
+            ui::Guarded(this, [this] { cmdCalcMouseDown(); });
+        } else if ((type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) && !redelivering_) {
+            if (type == QEvent::MouseButtonRelease)
+                ui::Guarded(this, [this] { cmdCalcMouseUp(); });
+            // While pressed the button sits on its shadow, but the press belongs to the place it rests
+            // at: every move and the release are judged against that place, so that a hand that wobbles
+            // near its edge still clicks.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPointF global = mouse->globalPosition();
+            const QPointF inWindow = mapFromGlobal(global);
+            QMouseEvent atRest(type, inWindow - QPointF(TwipsPoint(calcRest)), inWindow, global,
+                               mouse->button(), mouse->buttons(), mouse->modifiers(),
+                               mouse->pointingDevice());
+            const QScopedValueRollback redelivering(redelivering_, true);
+            QCoreApplication::sendEvent(cmdCalc, &atRest);
             return true;
         }
     } else if (watched == l1 && (press || type == QEvent::MouseButtonRelease)) {
@@ -213,17 +296,34 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         if (press) {
             l1Pressed_ = true;
         } else if (std::exchange(l1Pressed_, false) && l1->rect().contains(mouse->position().toPoint())) {
-            l1Click();
+            ui::Guarded(this, [this] { l1Click(); });
+        }
+    } else if (watched == txtBus) {
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            // Any of these may edit the text; the limit needs to know what stood there before.
+            if (txtBus->hasSelectedText())
+                typingLimit_->Before(txtBus->text(), txtBus->selectionStart(), txtBus->selectionEnd());
+            else
+                typingLimit_->Before(txtBus->text(), txtBus->cursorPosition(), txtBus->cursorPosition());
+            break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void frmMain::WriteBus(const QString& text) {
+    const QScopedValueRollback writing(typingLimit_->programWrites, true);
     txtBus->setMaxLength(qMax(busTypingLimit, text.size()));
     txtBus->setText(text);
 }
-
 void frmMain::StepClick(core::Step step) {
     if (const auto text = core::StepBus(Std(txtBus->text()), step, decimal_))
         WriteBus(Q(*text));
@@ -257,8 +357,9 @@ void frmMain::cmdCalcClick() {
         QMessageBox::warning(
             this, windowTitle(),
             QStringLiteral("The bus speed is too large to calculate its bus divider speeds."));
-        return;
     }
+    // The remembered multiplier is chosen again in either case, so that the speed shown is always the
+    // one for the bus speed in the heading.
     if (ShareVari::SelIndex >= 0)
         lstMult->setCurrentRow(ShareVari::SelIndex);
 }

@@ -9,6 +9,9 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+namespace ui {
+class TypingLimit;
+}
 
 // The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
 // the processor speed and the six bus divider results.
@@ -36,8 +39,11 @@ private:
     void WriteBus(const QString& text);
 
     std::string decimal_;
-    bool releaseRedelivered_ = false;
+    // Set while a mouse event of Calculate, placed against its resting position, is handed on to it.
+    bool redelivering_ = false;
     bool l1Pressed_ = false;
+
+    ui::TypingLimit* typingLimit_ = nullptr;
 
     QLineEdit* txtBus = nullptr;
     QListWidget* lstMult = nullptr;

@@ -2,20 +2,110 @@
 
 #include "elements.h"
 #include "frmmain.h"
+#include "guard.h"
 #include "pictures.h"
 #include "prefs/noticepref.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+
+// Lays out a check box as one rectangle: the text starts at its left edge, the box stands at its right
+// edge, and the whole rectangle takes the click. Assistive tools ask the style for the clickable area
+// too, so they report the same rectangle.
+class BoxAtRightStyle : public QProxyStyle {
+public:
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        const QRect whole = option->rect;
+        const int boxWidth = pixelMetric(PM_IndicatorWidth, option, widget);
+        const int boxHeight = pixelMetric(PM_IndicatorHeight, option, widget);
+        const int spacing = pixelMetric(PM_CheckBoxLabelSpacing, option, widget);
+        const QRect box(whole.right() + 1 - boxWidth, whole.top() + (whole.height() - boxHeight) / 2,
+                        boxWidth, boxHeight);
+        const QRect contents(whole.left(), whole.top(), qMax(0, box.left() - spacing - whole.left()),
+                             whole.height());
+        switch (element) {
+        case SE_CheckBoxIndicator:
+            return box;
+        case SE_CheckBoxContents:
+            return contents;
+        case SE_CheckBoxClickRect:
+            return whole;
+        case SE_CheckBoxFocusRect:
+            if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+                const QRect text = option->fontMetrics.boundingRect(
+                    contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, button->text);
+                return text.adjusted(-1, -1, 1, 1).intersected(whole);
+            }
+            return contents;
+        default:
+            return QProxyStyle::subElementRect(element, option, widget);
+        }
+    }
+};
+
+// A check box drawn with its text at the left edge and its box at the right edge of its rectangle.
+class BoxAtRight : public QCheckBox {
+public:
+    BoxAtRight(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+        auto* style = new BoxAtRightStyle;
+        style->setParent(this);
+        setStyle(style);
+    }
+
+protected:
+    // Qt's common check box drawing places the parts itself; draw them where the style puts them.
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QStyleOptionButton part = option;
+        part.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, part);
+        part.rect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        painter.drawControl(QStyle::CE_CheckBoxLabel, part);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
+
+} // namespace
 
 frmNote::frmNote(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
-    using ui::Twips;
-
     setObjectName(QStringLiteral("frmNote"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("IMPORTANT"));
+}
+
+bool frmNote::Load() {
+    // Whatever goes wrong while deciding, the notice is simply shown.
+    try {
+        if (prefs::ReadSkipNotice(QLocale().decimalPoint().toStdString())) {
+            HandOver();
+            return true;
+        }
+    } catch (const std::exception&) {
+    }
+    // Only a notice that is going to be shown needs its elements.
+    Build();
+    return false;
+}
+
+void frmNote::Build() {
+    using ui::Twips;
+
     setWindowIcon(
         ui::WindowIcon(QStringLiteral(":/icons/notice.xpm"), QStringLiteral(":/icons/notice16.xpm")));
     setFixedSize(Twips(0, 0, 3525, 2640).size());
@@ -36,10 +126,9 @@ frmNote::frmNote(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     message->setMargin(1);
     new ui::Shape(this, "Shape1", Twips(0, 0, 3520, 2645), std::nullopt, QColor(0xC0, 0xFF, 0xFF), 3);
 
-    chk = new QCheckBox(QStringLiteral("Don't show at startup"), this);
+    chk = new BoxAtRight(QStringLiteral("Don't show at startup"), this);
     chk->setObjectName(QStringLiteral("chk"));
     chk->setGeometry(Twips(1560, 2280, 1815, 255));
-    chk->setLayoutDirection(Qt::RightToLeft); // the box stands to the right of its text
     // The classic dialog font sets this text narrower than Liberation Sans does; its narrow cut keeps the
     // whole text beside the box.
     QFont narrow(QStringLiteral("Liberation Sans Narrow"));
@@ -50,32 +139,26 @@ frmNote::frmNote(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
 
     Command1 = ui::MakeButton(this, "Command1", Twips(120, 2250, 615, 300), QStringLiteral("OK"));
     ui::SetColour(Command1, QPalette::Button, Qt::white);
-    connect(Command1, &QPushButton::clicked, this, &frmNote::Command1Click);
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { ui::Guarded(this, [this] { Command1Click(); }); });
 
     setTabOrder(Command1, chk);
     Command1->setFocus();
     ui::CentreOnScreen(this);
 }
 
-void frmNote::Load() {
-    // Whatever goes wrong while deciding, the notice is simply shown.
-    try {
-        if (!prefs::ReadSkipNotice(QLocale().decimalPoint().toStdString()))
-            return;
-        HandOver();
-    } catch (const std::exception&) {
-    }
-}
-
 void frmNote::Command1Click() {
+    // The choice may be lost, nothing else: the calculator still opens.
+    QString saved;
     try {
         prefs::WriteNoticePref(chk->isChecked() ? 1 : 0);
-    } catch (const prefs::FileError& error) {
-        // The choice is lost, nothing else: the calculator still opens.
-        QMessageBox::warning(
-            this, QStringLiteral("Ostrel"),
-            QStringLiteral("Your choice could not be saved (%1).").arg(QString::fromUtf8(error.what())));
+    } catch (const std::exception& error) {
+        saved = QStringLiteral("Your choice could not be saved (%1).").arg(QString::fromUtf8(error.what()));
+    } catch (...) {
+        saved = QStringLiteral("Your choice could not be saved.");
     }
+    if (!saved.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Ostrel"), saved);
     HandOver();
 }
 
@@ -83,6 +166,5 @@ void frmNote::HandOver() {
     auto* calculator = new frmMain;
     calculator->setAttribute(Qt::WA_DeleteOnClose);
     calculator->show();
-    handedOver_ = true;
     close();
 }

@@ -12,19 +12,17 @@ class frmNote : public QWidget {
 public:
     explicit frmNote(QWidget* parent = nullptr);
 
-    // Runs before the notice is ever drawn: when the stored choice says so, opens the calculator and
-    // closes the notice at once.
-    void Load();
-
-    // True once the notice has opened the calculator and closed itself.
-    bool HandedOver() const { return handedOver_; }
+    // Runs before the notice is ever drawn. When the stored choice says so, opens the calculator, closes
+    // the notice and answers true; the notice must not be touched after that. Otherwise builds the
+    // notice's elements, ready to be shown, and answers false.
+    bool Load();
 
 private:
+    void Build();
     void Command1Click();
     // Shows the calculator, then closes the notice, so that a window is open at every moment.
     void HandOver();
 
-    bool handedOver_ = false;
     QCheckBox* chk = nullptr;
     QPushButton* Command1 = nullptr;
 };

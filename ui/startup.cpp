@@ -47,8 +47,7 @@ void Prepare(QApplication& app) {
 
 void Start() {
     auto* note = new frmNote;
-    note->Load();
-    if (!note->HandedOver())
+    if (!note->Load())
         note->show();
 }
 

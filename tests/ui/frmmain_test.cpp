@@ -2,15 +2,35 @@
 #include "ui/sharevari.h"
 #include "uitest.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
+
+// Calls `seen` with every event that reaches `watched` while it lives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, std::function<void(QEvent*)> seen) : seen_(std::move(seen)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        seen_(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> seen_;
+};
 
 const QString heading = QStringLiteral(
     "Mhz bus will run at the following speeds with the corresponding multipliers (select multiplier):");
@@ -357,8 +377,10 @@ TEST_F(MainWindowTest, TooLargeBusSpeedIsReportedAndLeavesNoStaleFigure) {
     EXPECT_EQ(QStringLiteral("9000000000") + heading, l1->text());
     EXPECT_EQ(17, lstMult->count());
     EXPECT_EQ(QStringList(6, QString()), Captions());
-    EXPECT_TRUE(lstMult->selectedItems().isEmpty());
-    EXPECT_EQ(QStringLiteral("598.5"), lblSpd->text());
+    // After the warning the remembered multiplier is chosen again: the speed is the new bus's, 9e9 x 4.5.
+    ASSERT_EQ(1, lstMult->selectedItems().size());
+    EXPECT_EQ(3, lstMult->row(lstMult->selectedItems().front()));
+    EXPECT_EQ(QStringLiteral("40500000000"), lblSpd->text());
 
     // A value whose first three results still fit keeps them.
     txtBus->setMaxLength(5);
@@ -366,6 +388,7 @@ TEST_F(MainWindowTest, TooLargeBusSpeedIsReportedAndLeavesNoStaleFigure) {
     QTest::mouseClick(cmdCalc, Qt::LeftButton);
     EXPECT_EQ(1u, boxes.Take().size());
     EXPECT_EQ((QStringList{"1/2 = 20000", "1/3 = 13200", "1/4 = 10000", "", "", ""}), Captions());
+    EXPECT_EQ(QStringLiteral("180000"), lblSpd->text());
 
     // The program goes on working.
     Type(QStringLiteral("100"));
@@ -422,4 +445,158 @@ TEST_F(MainWindowTest, ExitClosesTheWindow) {
     Open();
     QTest::mouseClick(Find<QPushButton>(main, "cmdExit"), Qt::LeftButton);
     EXPECT_FALSE(main->isVisible());
+}
+
+// Return and keypad Enter click the focused button as Space does, without the pressed look or movement.
+TEST_F(MainWindowTest, EnterClicksTheFocusedButton) {
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                              {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "keypad Enter");
+        Open();
+        Activate();
+        int moves = 0;
+        int downs = 0;
+        EventCounter watch(cmdCalc, [&](QEvent* event) {
+            moves += event->type() == QEvent::Move;
+            downs += event->type() == QEvent::Paint && cmdCalc->isDown();
+        });
+        const auto press = [&](QWidget* focus) {
+            focus->setFocus();
+            QTest::keyClick(main->windowHandle(), key, modifiers);
+            QCoreApplication::processEvents();
+        };
+
+        press(Up);
+        EXPECT_EQ(QStringLiteral("67"), txtBus->text());
+        press(Up);
+        press(DN);
+        EXPECT_EQ(QStringLiteral("67"), txtBus->text());
+        press(cmdCalc);
+        EXPECT_EQ(QStringLiteral("67") + heading, l1->text());
+        EXPECT_EQ(17, lstMult->count());
+        EXPECT_EQ(0, moves) << "a keyboard click raises no MouseDown or MouseUp";
+        EXPECT_EQ(0, downs) << "and shows no pressed look";
+
+        // Where no button has the focus, Enter does nothing: there is no default button.
+        l1->clear();
+        for (QWidget* focus : std::initializer_list<QWidget*>{txtBus, lstMult}) {
+            press(focus);
+            EXPECT_TRUE(l1->text().isEmpty()) << focus->objectName().toStdString();
+            EXPECT_EQ(QStringLiteral("67"), txtBus->text());
+            EXPECT_TRUE(main->isVisible());
+        }
+
+        press(Find<QPushButton>(main, "cmdExit"));
+        EXPECT_FALSE(main->isVisible());
+        CloseAllWindows();
+    }
+}
+
+// A press on Calculate, any movement while held and a release over its resting place calculate; a
+// release anywhere else does not. Every event goes through the window, as a real mouse's do.
+TEST_F(MainWindowTest, CalculateJudgesTheWholePressAgainstItsRestingPlace) {
+    const struct {
+        const char* what;
+        QPoint press;              // from the top-left corner of Calculate at rest
+        std::vector<QPoint> moves; // while the button is held
+        QPoint release;
+        bool click;
+    } cases[] = {
+        {"wobble at the top-left corner", {1, 1}, {{2, 2}}, {2, 2}, true},
+        {"wobble at the left edge", {2, 12}, {{3, 12}, {1, 13}}, {1, 13}, true},
+        {"wobble at the top edge", {30, 3}, {{31, 2}}, {31, 2}, true},
+        {"still at the top edge", {30, 0}, {}, {30, 0}, true},
+        {"away and back", {30, 12}, {{120, 12}, {30, 60}, {30, 13}}, {30, 13}, true},
+        {"released beside it", {30, 12}, {{70, 12}}, {70, 12}, false},
+        {"released over the shadow only", {30, 12}, {{67, 27}}, {67, 27}, false},
+        {"released below it", {30, 12}, {}, {30, 26}, false},
+        {"released left of it", {1, 1}, {{0, 1}}, {-1, 1}, false},
+    };
+    for (const auto& c : cases) {
+        Open();
+        const QPoint rest = cmdCalc->pos();
+        ASSERT_EQ(QPoint(8, 72), rest);
+        QWindow* window = main->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, rest + c.press);
+        EXPECT_EQ(QPoint(12, 77), cmdCalc->pos()) << c.what;
+        for (const QPoint& move : c.moves)
+            QTest::mouseMove(window, rest + move);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, rest + c.release);
+        EXPECT_EQ(rest, cmdCalc->pos()) << c.what;
+        EXPECT_EQ(c.click, !l1->text().isEmpty()) << c.what;
+        CloseAllWindows();
+    }
+}
+
+// The typing limit counts what the user enters, also where the program wrote a longer text.
+TEST_F(MainWindowTest, EveryUserEditLeavesAtMostThreeCharacters) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys; // before the edit
+        const char* typed;                                           // typed, or pasted with paste set
+        bool paste;
+        const char* expected;
+    } cases[] = {
+        {"paste over the whole text", {{Qt::Key_A, Qt::ControlModifier}}, "9876", true, "987"},
+        {"type over the whole text", {{Qt::Key_A, Qt::ControlModifier}}, "5432", false, "543"},
+        {"type at the end", {{Qt::Key_End, {}}}, "5", false, "-100"},
+        {"paste at the start", {{Qt::Key_Home, {}}}, "12", true, "-100"},
+        {"paste over the digits",
+         {{Qt::Key_End, {}},
+          {Qt::Key_Left, Qt::ShiftModifier},
+          {Qt::Key_Left, Qt::ShiftModifier},
+          {Qt::Key_Left, Qt::ShiftModifier}},
+         "12345",
+         true,
+         "-12"},
+        {"paste over two digits that fits",
+         {{Qt::Key_Home, {}},
+          {Qt::Key_Right, {}},
+          {Qt::Key_Right, Qt::ShiftModifier},
+          {Qt::Key_Right, Qt::ShiftModifier}},
+         "7",
+         true,
+         "-70"},
+        {"type over one digit", {{Qt::Key_End, {}}, {Qt::Key_Left, Qt::ShiftModifier}}, "5", false, "-10"},
+        {"remove a digit", {{Qt::Key_End, {}}, {Qt::Key_Backspace, {}}}, "", false, "-10"},
+        {"remove the sign", {{Qt::Key_Home, {}}, {Qt::Key_Delete, {}}}, "", false, "100"},
+    };
+    for (const auto& c : cases) {
+        Open();
+        Type(QStringLiteral("-99"));
+        QTest::mouseClick(DN, Qt::LeftButton);
+        ASSERT_EQ(QStringLiteral("-100"), txtBus->text());
+        txtBus->setFocus();
+        for (const auto& [key, modifiers] : c.keys)
+            QTest::keyClick(txtBus, key, modifiers);
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(txtBus, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(txtBus, QString::fromLatin1(c.typed));
+        }
+        EXPECT_EQ(QString::fromLatin1(c.expected), txtBus->text()) << c.what;
+        // A full field takes no further character.
+        QTest::keyClick(txtBus, Qt::Key_End);
+        QTest::keyClicks(txtBus, QStringLiteral("9"));
+        EXPECT_EQ(QString::fromLatin1(c.expected), txtBus->text()) << c.what;
+        CloseAllWindows();
+    }
+}
+
+// A failure nobody foresaw inside a handler is reported; it never leaves the handler.
+TEST_F(MainWindowTest, NoFailureLeavesAHandler) {
+    Open();
+    QTest::mouseClick(cmdCalc, Qt::LeftButton);
+    lstMult->item(3)->setText(QStringLiteral("four and a half")); // not a number: the speed cannot be had
+    EXPECT_NO_THROW(ClickItem(3));
+    const auto seen = boxes.Take();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(QMessageBox::Warning, seen[0].icon);
+    EXPECT_EQ(QStringLiteral("0"), lblSpd->text());
+
+    // The window goes on working.
+    ClickItem(4);
+    EXPECT_EQ(QStringLiteral("330"), lblSpd->text());
 }

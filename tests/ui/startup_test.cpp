@@ -1,12 +1,15 @@
 #include "ui/startup.h"
 #include "uitest.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -165,4 +168,81 @@ TEST_F(StartupTest, KeyboardOkOpensTheCalculator) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(WaitFor([] { return Visible("frmMain"); }));
     EXPECT_EQ(QByteArray(" 0 \r\n"), PrefFile());
+}
+
+TEST_F(StartupTest, EnterOnOkOpensTheCalculatorAndEnterOnTheBoxDoesNothing) {
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                              {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "keypad Enter");
+        Start();
+        QWidget* note = Window("frmNote");
+        ASSERT_NE(nullptr, note);
+        note->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(note));
+        auto* chk = Find<QCheckBox>(note, "chk");
+        chk->setFocus();
+        QTest::keyClick(note->windowHandle(), key, modifiers);
+        EXPECT_FALSE(chk->isChecked());
+        EXPECT_TRUE(Visible("frmNote"));
+        EXPECT_EQ(QByteArray("<no file>"), PrefFile());
+
+        Find<QPushButton>(note, "Command1")->setFocus();
+        QTest::keyClick(note->windowHandle(), key, modifiers);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(Visible("frmMain"));
+        EXPECT_EQ(nullptr, Window("frmNote"));
+        EXPECT_EQ(QByteArray(" 0 \r\n"), PrefFile());
+        CloseAllWindows();
+        QFile::remove(QStringLiteral("mivo.dat"));
+    }
+}
+
+// The check box is its whole rectangle, for the mouse and for assistive tools alike.
+TEST_F(StartupTest, TheWholeCheckBoxTicks) {
+    Start();
+    QWidget* note = Window("frmNote");
+    ASSERT_NE(nullptr, note);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(note));
+    auto* chk = Find<QCheckBox>(note, "chk");
+    const QPoint corner(104, 152); // top-left corner of the box's 121 x 17 rectangle in the notice
+    ASSERT_EQ(QRect(corner, QSize(121, 17)), chk->geometry());
+
+    const struct {
+        QPoint at; // from the corner
+        bool ticks;
+    } cases[] = {
+        {{0, 0}, true},    {{0, 16}, true},   {{5, 8}, true},    {{13, 8}, true},   {{60, 1}, true},
+        {{106, 8}, true},  {{114, 8}, true},  {{120, 0}, true},  {{120, 16}, true}, {{-1, 8}, false},
+        {{121, 8}, false}, {{60, -1}, false}, {{60, 17}, false},
+    };
+    for (const auto& c : cases) {
+        const bool before = chk->isChecked();
+        QTest::mouseClick(note->windowHandle(), Qt::LeftButton, {}, corner + c.at);
+        EXPECT_EQ(c.ticks, chk->isChecked() != before) << c.at.x() << ',' << c.at.y();
+    }
+    // A press inside that is released outside ticks nothing.
+    const bool before = chk->isChecked();
+    QTest::mousePress(note->windowHandle(), Qt::LeftButton, {}, corner + QPoint(5, 8));
+    QTest::mouseMove(note->windowHandle(), corner + QPoint(5, 20));
+    QTest::mouseRelease(note->windowHandle(), Qt::LeftButton, {}, corner + QPoint(5, 20));
+    EXPECT_EQ(before, chk->isChecked());
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(chk);
+    ASSERT_NE(nullptr, accessible);
+    EXPECT_EQ(QAccessible::CheckBox, accessible->role());
+    EXPECT_EQ(QRect(chk->mapToGlobal(QPoint(0, 0)), QSize(121, 17)), accessible->rect());
+
+    // The text starts at the left edge and the box stands at the right edge.
+    chk->setChecked(false);
+    const QImage image = chk->grab().toImage();
+    const auto lit = [&](int from, int to) {
+        int count = 0;
+        for (int x = from; x <= to; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                count += qGray(image.pixel(x, y)) > 160;
+        return count;
+    };
+    EXPECT_GT(lit(0, 3), 0) << "text at the left edge";
+    EXPECT_GT(lit(110, 120), 20) << "the box at the right edge";
 }

@@ -11,6 +11,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+// Texts read as texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 struct SeenBox {
     QString title;
     QString text;
