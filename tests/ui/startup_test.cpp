@@ -34,6 +34,27 @@ private:
     QString name_;
 };
 
+// Counts the elements added to windows of the given name.
+class BuildWatch : public QObject {
+public:
+    explicit BuildWatch(const char* name) : name_(QString::fromLatin1(name)) {
+        qApp->installEventFilter(this);
+    }
+    ~BuildWatch() override { qApp->removeEventFilter(this); }
+    int added = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded && watched->objectName() == name_ &&
+            static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            ++added;
+        return false;
+    }
+
+private:
+    QString name_;
+};
+
 class StartupTest : public UiTest {
 protected:
     // Starts the program as its main function does and lets pending work run.
@@ -85,10 +106,12 @@ TEST_F(StartupTest, OkWithTheBoxTickedSkipsTheNoticeFromThenOn) {
 
     CloseAllWindows();
     ShownWatch watch("frmNote");
+    BuildWatch built("frmNote");
     Start();
     EXPECT_TRUE(Visible("frmMain"));
     EXPECT_EQ(nullptr, Window("frmNote"));
     EXPECT_EQ(0, watch.shown) << "the notice is never drawn";
+    EXPECT_EQ(0, built.added) << "nor are its elements made";
 }
 
 TEST_F(StartupTest, OnlyAStoredOneSkipsTheNotice) {
@@ -100,7 +123,9 @@ TEST_F(StartupTest, OnlyAStoredOneSkipsTheNotice) {
     };
     for (const auto& c : cases) {
         PutPrefFile(c.content);
+        BuildWatch built("frmNote");
         Start();
+        EXPECT_EQ(c.skip ? 0 : 5, built.added) << c.content.toStdString();
         EXPECT_EQ(c.skip, Visible("frmMain")) << c.content.toStdString();
         EXPECT_EQ(!c.skip, Visible("frmNote")) << c.content.toStdString();
         CloseAllWindows();

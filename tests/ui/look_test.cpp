@@ -1,0 +1,267 @@
+#include "ui/frmmain.h"
+#include "ui/startup.h"
+#include "uitest.h"
+
+#include <QBitmap>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <set>
+
+namespace {
+
+// Both windows open side by side: the notice as the program starts it, the calculator on its own.
+class LookTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ui::Start();
+        note = Window("frmNote");
+        ASSERT_NE(nullptr, note);
+        main = new frmMain;
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(note));
+    }
+
+    QWidget* WindowNamed(const char* name) const {
+        return QString::fromLatin1(name) == "frmMain" ? main : note;
+    }
+
+    // The elements of a window from the bottom of the stacking order to the top.
+    static QStringList Stack(QWidget* window) {
+        QStringList names;
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            names << child->objectName();
+        return names;
+    }
+
+    // Pixels inside `area` of `image` whose channels lie within `slack` of `colour`'s.
+    static int Count(const QImage& image, QRect area, QRgb colour, int slack = 0) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                count += qAbs(qRed(p) - qRed(colour)) <= slack && qAbs(qGreen(p) - qGreen(colour)) <= slack &&
+                         qAbs(qBlue(p) - qBlue(colour)) <= slack;
+            }
+        return count;
+    }
+
+    QWidget* main = nullptr;
+    QWidget* note = nullptr;
+};
+
+} // namespace
+
+// Every element of both windows, in logical pixels, listed from the bottom of each window's stack to the
+// top: the place, the size and the stacking order are checked together.
+TEST_F(LookTest, EveryElementHasItsPlaceSizeAndLayer) {
+    const struct {
+        const char* window;
+        const char* name;
+        QRect pixels;
+    } cases[] = {
+        {"frmMain", "Shape8", {200, 72, 105, 65}},  {"frmMain", "Shape7", {192, 64, 105, 65}},
+        {"frmMain", "Shape6", {128, 152, 177, 65}}, {"frmMain", "Shape4", {120, 144, 178, 65}},
+        {"frmMain", "Shape3", {128, 16, 177, 41}},  {"frmMain", "l1", {120, 8, 177, 41}},
+        {"frmMain", "Label1", {128, 144, 73, 17}},  {"frmMain", "Label2", {216, 144, 81, 17}},
+        {"frmMain", "Line1", {208, 144, 1, 64}},    {"frmMain", "lblPCI", {128, 160, 65, 17}},
+        {"frmMain", "lblSpd", {192, 64, 73, 33}},   {"frmMain", "Label3", {264, 75, 25, 17}},
+        {"frmMain", "lblpci3", {128, 192, 65, 17}}, {"frmMain", "lblpci2", {128, 176, 65, 17}},
+        {"frmMain", "AGP2", {216, 176, 65, 17}},    {"frmMain", "AGP3", {216, 192, 65, 17}},
+        {"frmMain", "AGP", {216, 160, 65, 17}},     {"frmMain", "Label4", {8, 5, 97, 17}},
+        {"frmMain", "Shape1", {12, 28, 66, 40}},    {"frmMain", "Shape2", {128, 72, 49, 65}},
+        {"frmMain", "Shape5", {12, 77, 65, 25}},    {"frmMain", "Label5", {200, 88, 89, 33}},
+        {"frmMain", "Label6", {40, 237, 281, 17}},  {"frmMain", "Label7", {8, 112, 97, 105}},
+        {"frmMain", "Shape10", {87, 23, 19, 41}},   {"frmMain", "DN", {88, 46, 17, 17}},
+        {"frmMain", "Up", {88, 24, 17, 17}},        {"frmMain", "lstMult", {120, 64, 49, 67}},
+        {"frmMain", "txtBus", {8, 24, 65, 39}},     {"frmMain", "cmdExit", {0, 233, 41, 17}},
+        {"frmMain", "cmdCalc", {8, 72, 65, 25}},    {"frmNote", "Label2", {16, 8, 201, 17}},
+        {"frmNote", "Label1", {16, 24, 201, 113}},  {"frmNote", "Shape1", {0, 0, 235, 176}},
+        {"frmNote", "chk", {104, 152, 121, 17}},    {"frmNote", "Command1", {8, 150, 41, 20}},
+    };
+    EXPECT_EQ(QSize(323, 250), main->size());
+    EXPECT_EQ(QSize(235, 176), note->size());
+    QStringList expectedMain;
+    QStringList expectedNote;
+    for (const auto& c : cases) {
+        QWidget* element = Find<QWidget>(WindowNamed(c.window), c.name);
+        if (!element)
+            continue;
+        EXPECT_EQ(c.pixels, element->geometry()) << c.window << ' ' << c.name;
+        EXPECT_TRUE(element->isVisible()) << c.window << ' ' << c.name;
+        (QString::fromLatin1(c.window) == "frmMain" ? expectedMain : expectedNote)
+            << QString::fromLatin1(c.name);
+    }
+    // Nothing more, nothing less, and in this order.
+    EXPECT_EQ(expectedMain, Stack(main));
+    EXPECT_EQ(expectedNote, Stack(note));
+}
+
+// Font, text colour and alignment of every text of both windows. Sizes are also read back in pixels
+// from the font actually found, at the 96 dots per inch of the test screens.
+TEST_F(LookTest, EveryTextHasItsFontColourAndAlignment) {
+    enum Style { Plain = 0, Bold = 1, Underline = 2 };
+    const struct {
+        const char* window;
+        const char* name;
+        const char* family;
+        double points;
+        int pixels;
+        int style;
+        QRgb colour; // text colour
+        Qt::Alignment align;
+    } cases[] = {
+        {"frmMain", "Label7", "Arial", 6.75, 9, Plain, 0xE0E0E0, Qt::AlignLeft},
+        {"frmMain", "Label6", "Arial", 6.75, 9, Plain, 0x808080, Qt::AlignHCenter},
+        {"frmMain", "Label5", "Arial", 6.75, 9, Plain, 0x000000, Qt::AlignLeft},
+        {"frmMain", "Label4", "MS Sans Serif", 8.25, 11, Underline, 0xFFFFFF, Qt::AlignLeft},
+        {"frmMain", "AGP", "MS Sans Serif", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+        {"frmMain", "AGP3", "MS Sans Serif", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+        {"frmMain", "AGP2", "MS Sans Serif", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+        {"frmMain", "lblpci2", "MS Sans Serif", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+        {"frmMain", "lblpci3", "MS Sans Serif", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+        {"frmMain", "Label3", "MS Sans Serif", 8.25, 11, Plain, 0x404000, Qt::AlignLeft},
+        {"frmMain", "lblSpd", "MS Sans Serif", 18, 24, Plain, 0x404000, Qt::AlignRight},
+        {"frmMain", "lblPCI", "MS Sans Serif", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+        {"frmMain", "Label2", "MS Sans Serif", 8.25, 11, Underline, 0x404040, Qt::AlignLeft},
+        {"frmMain", "Label1", "MS Sans Serif", 8.25, 11, Underline, 0x404040, Qt::AlignLeft},
+        {"frmMain", "l1", "MS Sans Serif", 8.25, 11, Plain, 0x000000, Qt::AlignLeft},
+        {"frmNote", "Label2", "MS Sans Serif", 8.25, 11, Bold, 0xFF0000, Qt::AlignHCenter},
+        {"frmNote", "Label1", "MS Sans Serif", 8.25, 11, Plain, 0x00FF00, Qt::AlignLeft},
+        // The texts of the elements that take input.
+        {"frmMain", "txtBus", "MS Sans Serif", 24, 32, Plain, 0xFFE0C0, Qt::AlignHCenter},
+        {"frmMain", "cmdCalc", "MS Sans Serif", 8.25, 11, Plain, 0x000000, {}},
+        {"frmMain", "cmdExit", "MS Sans Serif", 8.25, 11, Plain, 0x000000, {}},
+        {"frmNote", "Command1", "MS Sans Serif", 8.25, 11, Plain, 0x000000, {}},
+        // A narrow cut keeps the whole text beside the box.
+        {"frmNote", "chk", "Liberation Sans Narrow", 8.25, 11, Plain, 0xFFFFFF, {}},
+    };
+    std::set<QString> checked;
+    for (const auto& c : cases) {
+        auto* element = Find<QWidget>(WindowNamed(c.window), c.name);
+        if (!element)
+            continue;
+        SCOPED_TRACE(std::string(c.window) + ' ' + c.name);
+        const QFont font = element->font();
+        EXPECT_EQ(QString::fromLatin1(c.family), font.family());
+        EXPECT_DOUBLE_EQ(c.points, font.pointSizeF());
+        EXPECT_EQ(c.pixels, QFontInfo(font).pixelSize());
+        EXPECT_EQ(bool(c.style & Bold), font.bold());
+        EXPECT_EQ(bool(c.style & Underline), font.underline());
+        EXPECT_TRUE(QFontInfo(font).family().startsWith(QStringLiteral("Liberation Sans")))
+            << QFontInfo(font).family().toStdString();
+        const auto role = qobject_cast<QPushButton*>(element) ? QPalette::ButtonText
+                          : element->inherits("QLineEdit")    ? QPalette::Text
+                                                              : QPalette::WindowText;
+        EXPECT_EQ(QColor(c.colour).name(), element->palette().color(role).name());
+        if (auto* label = qobject_cast<QLabel*>(element)) {
+            EXPECT_EQ(c.align, label->alignment() & Qt::AlignHorizontal_Mask);
+            EXPECT_TRUE(label->wordWrap());
+            checked.insert(QString::fromLatin1(c.window) + '/' + label->objectName());
+        } else if (c.align) {
+            EXPECT_EQ(c.align,
+                      element->property("alignment").value<Qt::Alignment>() & Qt::AlignHorizontal_Mask);
+        }
+    }
+    // No label is left out.
+    for (QWidget* window : {main, note})
+        for (QLabel* label : window->findChildren<QLabel*>())
+            EXPECT_TRUE(checked.count(window->objectName() + '/' + label->objectName()))
+                << label->objectName().toStdString();
+
+    // The two opaque labels paint their own background.
+    for (const auto& [name, background] : {std::pair{"l1", 0xFFFFFFu}, std::pair{"Label6", 0x000000u}}) {
+        auto* label = Find<QLabel>(main, name);
+        EXPECT_TRUE(label->autoFillBackground()) << name;
+        EXPECT_EQ(QColor(background).name(), label->palette().color(QPalette::Window).name()) << name;
+    }
+}
+
+// Text is drawn above the panels and shadows beneath it: each sample finds the text's own colour inside
+// its label, which a label created below its panel would not show.
+TEST_F(LookTest, TextLiesAbovePanels) {
+    QTest::mouseClick(Find<QPushButton>(main, "cmdCalc"), Qt::LeftButton);
+    auto* list = Find<QListWidget>(main, "lstMult");
+    list->item(3)->setSelected(true);
+    QCoreApplication::processEvents();
+    const struct {
+        const char* window;
+        const char* name;
+        QRgb colour;
+    } cases[] = {
+        {"frmMain", "lblSpd", 0x404000},  {"frmMain", "Label3", 0x404000}, {"frmMain", "Label1", 0x404040},
+        {"frmMain", "Label2", 0x404040},  {"frmMain", "lblPCI", 0x400000}, {"frmMain", "lblpci2", 0x400000},
+        {"frmMain", "lblpci3", 0x400000}, {"frmMain", "AGP", 0x400000},    {"frmMain", "AGP2", 0x400000},
+        {"frmMain", "AGP3", 0x400000},    {"frmMain", "l1", 0x000000},     {"frmMain", "Label4", 0xFFFFFF},
+        {"frmMain", "Label7", 0xE0E0E0},  {"frmMain", "Label5", 0x000000}, {"frmMain", "Label6", 0x808080},
+        {"frmNote", "Label2", 0xFF0000},  {"frmNote", "Label1", 0x00FF00},
+    };
+    const QImage mainImage = main->grab().toImage();
+    const QImage noteImage = note->grab().toImage();
+    for (const auto& c : cases) {
+        auto* label = Find<QLabel>(WindowNamed(c.window), c.name);
+        if (!label)
+            continue;
+        const QImage& image = QString::fromLatin1(c.window) == "frmMain" ? mainImage : noteImage;
+        // Inside the label, away from the borders of the panels around it. Small text is smoothed, so
+        // its colour shows near, not always at, its exact value.
+        const QRect inside = label->geometry().adjusted(2, 2, -2, -2).intersected(image.rect());
+        EXPECT_GE(Count(image, inside, c.colour, 0x28), 3)
+            << c.window << ' ' << c.name << ": " << label->text().toStdString();
+    }
+    // The heading is black on its own white, also where it covers its black shadow.
+    const QRect overShadow =
+        Find<QWidget>(main, "l1")->geometry() & Find<QWidget>(main, "Shape3")->geometry();
+    EXPECT_GE(Count(mainImage, overShadow, 0xFFFFFF), overShadow.width() * overShadow.height() / 2);
+    EXPECT_GE(Count(mainImage, overShadow, 0x000000, 0x28), 3);
+}
+
+// Every picture and cursor is there, at its size; the hand cursor points with its finger tip.
+TEST_F(LookTest, PicturesAndCursorsAreLoaded) {
+    for (QWidget* window : {main, note}) {
+        const QIcon icon = window->windowIcon();
+        SCOPED_TRACE(window->objectName().toStdString());
+        ASSERT_FALSE(icon.isNull());
+        const QList<QSize> sizes = icon.availableSizes();
+        EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+        EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+        for (int side : {16, 32})
+            EXPECT_EQ(QSize(side, side), icon.pixmap(side).size());
+    }
+    // The icons show what they stand for: red in the warning triangle, green in the monitor's grid.
+    const QImage warning = note->windowIcon().pixmap(32).toImage();
+    const QImage monitor = main->windowIcon().pixmap(32).toImage();
+    EXPECT_GT(Count(warning, warning.rect(), 0xFF0000), 20);
+    EXPECT_GT(Count(monitor, monitor.rect(), 0x00FF00) + Count(monitor, monitor.rect(), 0x008000), 5);
+
+    for (const char* name : {"Up", "DN"}) {
+        auto* button = Find<QPushButton>(main, name);
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(QSize(16, 16), button->iconSize());
+        EXPECT_EQ(QSize(16, 16), button->icon().pixmap(16).size());
+        const QCursor cursor = button->cursor();
+        EXPECT_EQ(Qt::BitmapCursor, cursor.shape());
+        EXPECT_FALSE(cursor.pixmap().isNull());
+        EXPECT_EQ(QSize(16, 16), cursor.pixmap().size() / cursor.pixmap().devicePixelRatio());
+    }
+    // The two arrows differ: one points up, one down.
+    EXPECT_NE(Find<QPushButton>(main, "Up")->icon().pixmap(16).toImage(),
+              Find<QPushButton>(main, "DN")->icon().pixmap(16).toImage());
+
+    for (const char* name : {"cmdCalc", "cmdExit"}) {
+        const QCursor cursor = Find<QWidget>(main, name)->cursor();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Qt::BitmapCursor, cursor.shape());
+        EXPECT_EQ(QSize(32, 32), cursor.bitmap().size());
+        EXPECT_EQ(QSize(32, 32), cursor.mask().size());
+        EXPECT_EQ(QPoint(13, 9), cursor.hotSpot());
+        // The hot spot lies on the drawn hand, not in the transparent surround.
+        EXPECT_EQ(1, cursor.mask().toImage().pixelIndex(13, 9));
+    }
+}
