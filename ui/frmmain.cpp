@@ -73,6 +73,15 @@ public:
         if (programWrites || !armed_ || input == text_)
             return Acceptable;
         armed_ = false;
+        try {
+            return Limit(input, pos);
+        } catch (...) {
+            return Acceptable; // Qt cannot unwind through its text editing; the edit stands as made
+        }
+    }
+
+private:
+    State Limit(QString& input, int& pos) const {
         if (input.size() <= limit_)
             return Acceptable;
         // Where the characters went in: in place of the selection, or wherever the text changed.
@@ -101,7 +110,6 @@ public:
         return Acceptable;
     }
 
-private:
     bool Keeps(const QString& input, qsizetype head, qsizetype tail) const {
         return head >= 0 && tail >= 0 && input.size() >= head + tail && input.startsWith(text_.left(head)) &&
                input.endsWith(text_.right(tail));
