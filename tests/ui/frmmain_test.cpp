@@ -347,9 +347,18 @@ TEST_F(MainWindowTest, EveryChangeOfTheChosenItemShowsItsSpeed) {
     QTest::keyClick(lstMult, Qt::Key_Down);
     QTest::keyClick(lstMult, Qt::Key_Down);
     ASSERT_EQ(1, lstMult->selectedItems().size());
-    EXPECT_EQ(lstMult->row(lstMult->selectedItems().front()), ShareVari::SelIndex);
-    EXPECT_EQ(core::CpuSpeedText("66", lstMult->selectedItems().front()->text().toStdString(), "."),
-              lblSpd->text().toStdString());
+    // 66 MHz times 3, 3.5, ... 11.
+    const QStringList speeds{"198", "231", "264", "297", "330", "363", "396", "429", "462",
+                             "495", "528", "561", "594", "627", "660", "693", "726"};
+    const int row = lstMult->row(lstMult->selectedItems().front());
+    EXPECT_EQ(2, row); // the focus makes the first item current, without choosing it
+    EXPECT_EQ(row, ShareVari::SelIndex);
+    EXPECT_EQ(speeds.value(row), lblSpd->text());
+    QTest::keyClick(lstMult, Qt::Key_End);
+    EXPECT_EQ(speeds.value(16), lblSpd->text());
+    QTest::keyClick(lstMult, Qt::Key_Up);
+    EXPECT_EQ(speeds.value(15), lblSpd->text());
+    EXPECT_EQ(15, ShareVari::SelIndex);
 
     // As an assistive tool does it: the selection changes, the current row does not.
     lstMult->item(16)->setSelected(true);
