@@ -270,4 +270,13 @@ TEST_F(StartupTest, TheWholeCheckBoxTicks) {
     };
     EXPECT_GT(lit(0, 3), 0) << "text at the left edge";
     EXPECT_GT(lit(110, 120), 20) << "the box at the right edge";
+
+    // Reached by the keyboard, it shows that it has the focus.
+    note->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(note));
+    Find<QWidget>(note, "Command1")->setFocus();
+    const QImage unfocused = chk->grab().toImage();
+    QTest::keyClick(note->windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(chk, QApplication::focusWidget());
+    EXPECT_NE(unfocused, chk->grab().toImage());
 }
