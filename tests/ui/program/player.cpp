@@ -122,10 +122,9 @@ class PlayerPlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "player.json")
 
 public:
-    QObject* create(const QString& key, const QString& specification) override {
-        return key.compare(QLatin1String("ostrelplayer"), Qt::CaseInsensitive) == 0
-                   ? new Player(specification)
-                   : nullptr;
+    QObject* create(const QString& key, const QString& steps) override {
+        return key.compare(QLatin1String("ostrelplayer"), Qt::CaseInsensitive) == 0 ? new Player(steps)
+                                                                                    : nullptr;
     }
 };
 
