@@ -6,7 +6,8 @@
 // once), "done STEP" for each step played.
 //
 // Steps: tick (the notice's check box), ok, closenote (the notice closed otherwise than by OK), exit,
-// closebox (the calculator's close box), heading (ten clicks on the heading).
+// closebox (the calculator's close box), heading (ten clicks on the heading), and note:KEY or main:KEY,
+// a key pressed in the notice or the calculator, where KEY is Tab, Space, Return or Enter (keypad).
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -83,6 +84,24 @@ private:
         return true;
     }
 
+    // Presses a key in the window `window`, which passes it to its focused element.
+    static bool Press(const char* window, const QString& key) {
+        QWidget* top = ShownWindow(window);
+        if (!top || !top->isActiveWindow())
+            return false;
+        if (key == QLatin1String("Tab"))
+            QTest::keyClick(top->windowHandle(), Qt::Key_Tab);
+        else if (key == QLatin1String("Space"))
+            QTest::keyClick(top->windowHandle(), Qt::Key_Space);
+        else if (key == QLatin1String("Return"))
+            QTest::keyClick(top->windowHandle(), Qt::Key_Return);
+        else if (key == QLatin1String("Enter"))
+            QTest::keyClick(top->windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            Say(QStringLiteral("unknown key ") + key);
+        return true;
+    }
+
     static bool Close(const char* window) {
         QWidget* top = ShownWindow(window);
         if (!top)
@@ -105,6 +124,10 @@ private:
             return Close("frmMain");
         if (step == QLatin1String("heading"))
             return Click("frmMain", "l1", 10);
+        if (step.startsWith(QLatin1String("note:")))
+            return Press("frmNote", step.mid(5));
+        if (step.startsWith(QLatin1String("main:")))
+            return Press("frmMain", step.mid(5));
         Say(QStringLiteral("unknown step ") + step);
         steps_.clear();
         return false;
