@@ -149,16 +149,16 @@ void frmNote::Build() {
 
 void frmNote::Command1Click() {
     // The choice may be lost, nothing else: the calculator still opens.
-    QString saved;
+    QString problem;
     try {
         prefs::WriteNoticePref(chk->isChecked() ? 1 : 0);
     } catch (const std::exception& error) {
-        saved = QStringLiteral("Your choice could not be saved (%1).").arg(QString::fromUtf8(error.what()));
+        problem = QStringLiteral("Your choice could not be saved (%1).").arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        saved = QStringLiteral("Your choice could not be saved.");
+        problem = QStringLiteral("Your choice could not be saved.");
     }
-    if (!saved.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Ostrel"), saved);
+    if (!problem.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Ostrel"), problem);
     HandOver();
 }
 
