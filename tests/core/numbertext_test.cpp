@@ -196,6 +196,7 @@ TEST(LeadingNumber, SurvivesArbitraryBytes) {
             c = alphabet[random() % alphabet.size()];
         const double value = LeadingNumber(text);
         EXPECT_FALSE(std::isnan(value)) << text;
+        ExpectSameDouble(plain::LeadingNumber(text), value, "\"" + text + "\"");
     }
 }
 
