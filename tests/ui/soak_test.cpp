@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -32,11 +31,7 @@ constexpr bool residentMeaningful = false;
 constexpr bool residentMeaningful = true;
 #endif
 
-int Rounds() {
-    const char* text = std::getenv("OSTREL_SOAK_ROUNDS");
-    const int rounds = text ? std::atoi(text) : 0;
-    return rounds > 100 ? rounds : 10000;
-}
+constexpr int rounds = 10000;
 
 using SoakTest = UiTest;
 
@@ -57,7 +52,6 @@ TEST_F(SoakTest, ManyRoundsKeepMemoryFlat) {
     auto* lblSpd = Find<QLabel>(main, "lblSpd");
     ASSERT_TRUE(txtBus && lstMult && cmdCalc && Up && DN && lblSpd);
 
-    const int rounds = Rounds();
     long warm = 0;
     for (int round = 1; round <= rounds; ++round) {
         const int bus = 66 + round % 900;
