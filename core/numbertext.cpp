@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -25,32 +26,34 @@ std::size_t SkipDigits(std::string_view s, std::size_t i) {
 
 // Which way a decimal run that does not fit a double leaves the range: true when its magnitude is too
 // large, false when it is too small. The run is well formed: digits, an optional '.' with digits and an
-// optional exponent, at least one of the mantissa digits not zero.
+// optional exponent, at least one of the mantissa digits not zero. Only the power of ten of the first
+// non-zero digit plus the exponent matters: the range ends near 1E+308 and 1E-324, far from 1E+00.
 bool Overflows(std::string_view run) {
-    std::size_t i = 0;
-    long long lead = 0; // power of ten of the first non-zero digit
-    std::size_t intEnd = SkipDigits(run, 0);
-    std::size_t firstNonZero = run.find_first_not_of('0');
+    const std::size_t intEnd = SkipDigits(run, 0);
+    std::size_t fracEnd = intEnd;
+    long long lead = 0;
+    const std::size_t firstNonZero = run.find_first_not_of('0');
     if (firstNonZero < intEnd) {
         lead = static_cast<long long>(intEnd - firstNonZero) - 1;
-        i = intEnd;
-    } else {
-        i = intEnd;
-        if (i < run.size() && run[i] == '.') {
-            std::size_t fracStart = ++i;
-            while (i < run.size() && run[i] == '0')
-                ++i;
-            lead = -static_cast<long long>(i - fracStart) - 1;
-        }
+        if (intEnd < run.size() && run[intEnd] == '.')
+            fracEnd = SkipDigits(run, intEnd + 1);
+    } else if (intEnd < run.size() && run[intEnd] == '.') {
+        const std::size_t fracStart = intEnd + 1;
+        std::size_t i = fracStart;
+        while (i < run.size() && run[i] == '0')
+            ++i;
+        lead = -static_cast<long long>(i - fracStart) - 1;
+        fracEnd = SkipDigits(run, i);
     }
-    i = SkipDigits(run, i);
+    std::size_t i = fracEnd;
     long long exponent = 0;
     if (i < run.size() && (run[i] == 'e' || run[i] == 'E')) {
         ++i;
         bool negative = false;
         if (i < run.size() && (run[i] == '+' || run[i] == '-'))
             negative = run[i++] == '-';
-        constexpr long long cap = 1'000'000'000;
+        // Beyond any count of digits a text can hold, so that the sum below keeps its sign.
+        constexpr long long cap = 1'000'000'000'000'000;
         for (; i < run.size() && IsDigit(run[i]); ++i)
             exponent = std::min(cap, exponent * 10 + (run[i] - '0'));
         if (negative)

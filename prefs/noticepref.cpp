@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace prefs {
@@ -17,7 +18,7 @@ namespace {
 
 // Spaces may surround the number, but a line this long cannot be a preference the program wrote or a
 // person typed; reading no further keeps a huge or endless file from stalling the start.
-constexpr qint64 maxLine = 4096;
+constexpr std::size_t maxLine = 4096;
 
 const QString& FilePath() {
     static const QString path = QString::fromLatin1(fileName.data(), static_cast<qsizetype>(fileName.size()));
@@ -38,22 +39,41 @@ const QString& FilePath() {
 } // namespace
 
 bool ReadSkipNotice(std::string_view decimal) {
-    // Only a regular file is opened: opening a FIFO would wait for a writer, a device may never end.
-    if (!QFileInfo(FilePath()).isFile())
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer. The type is checked on the opened file
+    // itself, so that nothing swapped in after the check is read: a device or pipe may never end.
+    const int fd = ::open(fileName.data(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    QFile file(FilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat info {};
+    std::string start;
+    bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (readable) {
+        start.resize(maxLine + 1);
+        std::size_t filled = 0;
+        while (filled < start.size()) {
+            const ssize_t n = ::read(fd, start.data() + filled, start.size() - filled);
+            if (n > 0)
+                filled += static_cast<std::size_t>(n);
+            else if (n == 0)
+                break;
+            else if (errno != EINTR) {
+                readable = false;
+                break;
+            }
+        }
+        start.resize(filled);
+    }
+    ::close(fd);
+    if (!readable)
         return false;
-    const QByteArray start = file.read(maxLine + 1);
-    const qsizetype cr = start.indexOf('\r');
-    if (cr < 0 && start.size() > maxLine)
+    const std::size_t cr = start.find('\r');
+    if (cr == std::string::npos && start.size() > maxLine)
         return false;
-    const QByteArray line = cr < 0 ? start : start.left(cr);
-    if (line.isEmpty())
+    const std::string_view line = std::string_view(start).substr(0, cr);
+    if (line.empty())
         return false;
     try {
-        return core::LocaleNumber(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
-                                  decimal) == 1;
+        return core::LocaleNumber(line, decimal) == 1;
     } catch (const core::ConversionError&) {
         return false;
     }

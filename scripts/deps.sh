@@ -13,6 +13,8 @@ packages=(
   desktop-file-utils dpkg-dev
   xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
+# Fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime.
+packages+=(clang libclang-rt-14-dev)
 # With --tools: what photographs and times the real windows (scripts/screenshot.sh, bench/startup.sh).
 if [ "${1:-}" = "--tools" ]; then
   packages+=(xauth xdotool x11-utils imagemagick pkg-config)

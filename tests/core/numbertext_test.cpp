@@ -1,4 +1,5 @@
 #include "core/numbertext.h"
+#include "plainreading.h"
 
 #include <bit>
 #include <clocale>
@@ -111,9 +112,79 @@ TEST(LeadingNumber, ReadsTheLeadingNumberOfAnyText) {
         {"1e" + Repeat('9', 3000), inf},
         {"1e-" + Repeat('9', 3000), 0},
         {"&H" + Repeat('F', 100), -1},
+        {"1.5e400", inf},
+        {"2.5e-400", 0},
+        {"-1.5e400", -inf},
+        {"6.926D6265", inf},
+        {"23.7E-7723", 0},
+        {"1.1 E671", inf},
+        {"1 . 5 e 4 0 0", inf},
+        {"0.000e400", 0},
+        {"0.0001e-330", 0},
+        {"000.00012e310", 1.2e306},
+        {".5e309", inf},
+        {"-.5d-330", 0},
+        {"0012.5e307", 1.25e308},
+        {"99.9e307", inf},
+        {"1.7976931348623158e308", std::numeric_limits<double>::max()},
+        {"1.7976931348623159e308", inf},
+        {"3e-324", std::numeric_limits<double>::denorm_min()},
+        {"2.4703282292062328e-324", std::numeric_limits<double>::denorm_min()},
+        {"2.4703282292062327e-324", 0},
+        {"12.5" + Repeat('0', 400) + "e-730", 0},
+        {"0." + Repeat('0', 400) + "15e60", 0},
+        {"1." + Repeat('9', 400) + "e308", inf},
+        {"0.1e" + Repeat('0', 300) + "310", inf},
     };
     for (const auto& c : cases)
         ExpectSameDouble(c.expected, LeadingNumber(c.text), "\"" + c.text.substr(0, 40) + "\"");
+}
+
+// Texts built from the pieces a bus text is made of, most of them with exponents far past the range of a
+// double, read both by LeadingNumber and by the C library.
+TEST(LeadingNumber, AgreesWithTheCLibraryOnRandomTexts) {
+    std::mt19937 random(1066);
+    auto pick = [&](std::size_t n) {
+        return static_cast<std::size_t>(random() % n);
+    };
+    auto digits = [&](std::size_t n) {
+        std::string d;
+        for (std::size_t k = 0; k < n; ++k)
+            d += static_cast<char>('0' + pick(10));
+        return d;
+    };
+    const std::string marks[] = {"+", "-", ".", "e", "E", "d", "D", " ", "\t", "\n", "x", "&H", "&o"};
+    for (int i = 0; i < 100000; ++i) {
+        std::string text;
+        const std::size_t parts = 1 + pick(7);
+        for (std::size_t p = 0; p < parts; ++p) {
+            switch (pick(5)) {
+            case 0:
+                text += marks[pick(std::size(marks))];
+                break;
+            case 1:
+                text += Repeat('0', pick(4) ? pick(3) : pick(400)) + digits(1 + pick(4));
+                break;
+            case 2:
+                text += digits(1 + (pick(8) ? pick(20) : pick(400)));
+                break;
+            default: {
+                // An exponent: usually far past the range, sometimes with blanks or a sign in it.
+                text += "eEdD"[pick(4)];
+                if (pick(2))
+                    text += pick(2) ? '-' : '+';
+                if (!pick(6))
+                    text += ' ';
+                text += std::to_string(pick(2) ? 290 + pick(60) : pick(100000));
+                if (!pick(20))
+                    text += digits(pick(30));
+            }
+            }
+        }
+        ExpectSameDouble(plain::LeadingNumber(text), LeadingNumber(text), "\"" + text.substr(0, 60) + "\"");
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST(LeadingNumber, SurvivesArbitraryBytes) {
@@ -125,6 +196,7 @@ TEST(LeadingNumber, SurvivesArbitraryBytes) {
             c = alphabet[random() % alphabet.size()];
         const double value = LeadingNumber(text);
         EXPECT_FALSE(std::isnan(value)) << text;
+        ExpectSameDouble(plain::LeadingNumber(text), value, "\"" + text + "\"");
     }
 }
 
@@ -186,12 +258,29 @@ TEST(LocaleNumber, AcceptsOnlyACompleteNumberInTheLocale) {
         const char* decimal;
         double expected;
     } valid[] = {
-        {"1", ".", 1},          {" 1 ", ".", 1},          {"   -2.5  ", ".", -2.5},
-        {"-2,5", ",", -2.5},    {"+3", ".", 3},           {"3.5", ".", 3.5},
-        {"3,5", ",", 3.5},      {"0,0001", ",", 0.0001},  {".5", ".", 0.5},
-        {"5.", ".", 5},         {"1E+15", ".", 1e15},     {"1,5E-07", ",", 1.5e-7},
-        {"1e3", ".", 1000},     {"007", ".", 7},          {"1E+999", ".", inf},
-        {"Infinity", ",", inf}, {"-Infinity", ".", -inf},
+        {"1", ".", 1},
+        {" 1 ", ".", 1},
+        {"   -2.5  ", ".", -2.5},
+        {"-2,5", ",", -2.5},
+        {"+3", ".", 3},
+        {"3.5", ".", 3.5},
+        {"3,5", ",", 3.5},
+        {"0,0001", ",", 0.0001},
+        {".5", ".", 0.5},
+        {"5.", ".", 5},
+        {"1E+15", ".", 1e15},
+        {"1,5E-07", ",", 1.5e-7},
+        {"1e3", ".", 1000},
+        {"007", ".", 7},
+        {"1E+999", ".", inf},
+        {"Infinity", ",", inf},
+        {"-Infinity", ".", -inf},
+        {"1.5E+400", ".", inf},
+        {"2,5e-400", ",", 0},
+        {" -1,5E+400 ", ",", -inf},
+        {"0.000e400", ".", 0},
+        {"23.7E-7723", ".", 0},
+        {"6,926E6265", ",", inf},
     };
     for (const auto& c : valid)
         ExpectSameDouble(c.expected, LocaleNumber(c.text, c.decimal),
@@ -235,6 +324,42 @@ TEST(LocaleNumber, AcceptsOnlyACompleteNumberInTheLocale) {
     for (const auto& c : invalid)
         EXPECT_THROW(LocaleNumber(c.text, c.decimal), ConversionError)
             << '"' << c.text << "\" with " << c.decimal;
+}
+
+// Strict texts in either locale, many of them past the range of a double, read by LocaleNumber and by the
+// C library.
+TEST(LocaleNumber, AgreesWithTheCLibraryOnRandomTexts) {
+    std::mt19937 random(1815);
+    auto pick = [&](std::size_t n) {
+        return static_cast<std::size_t>(random() % n);
+    };
+    auto digits = [&](std::size_t n) {
+        std::string d = Repeat('0', pick(3) ? 0 : pick(300));
+        for (std::size_t k = 0; k < n; ++k)
+            d += static_cast<char>('0' + pick(10));
+        return d;
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const std::string decimal = pick(2) ? "." : ",";
+        std::string sign = pick(3) ? "" : pick(2) ? "-" : "+";
+        std::string whole = pick(4) ? digits(pick(6)) : "";
+        std::string fraction = pick(2) ? digits(pick(8)) : "";
+        if (whole.empty() && fraction.empty())
+            whole = "7";
+        std::string exponent;
+        if (pick(4)) {
+            exponent = pick(2) ? "E" : "e";
+            exponent += pick(3) ? "" : pick(2) ? "-" : "+";
+            exponent += std::to_string(pick(3) ? 300 + pick(30) : pick(10000));
+        }
+        const bool point = !fraction.empty() || !pick(4);
+        const std::string text = Repeat(' ', pick(3)) + sign + whole + (point ? decimal : "") + fraction +
+                                 exponent + Repeat(' ', pick(3));
+        const std::string run = sign + whole + (point ? "." : "") + fraction + exponent;
+        ExpectSameDouble(plain::Strtod(run), LocaleNumber(text, decimal), "\"" + text.substr(0, 60) + "\"");
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST(LocaleNumber, ReadsBackEveryNumberText) {

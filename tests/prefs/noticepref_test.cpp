@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using prefs::FileError;
@@ -103,6 +108,58 @@ TEST_F(NoticePrefTest, UnusualFilesShowTheNoticeWithoutWaiting) {
     Put(" 1 \r\n", "target.dat");
     ASSERT_TRUE(QFile::link("target.dat", "mivo.dat"));
     EXPECT_TRUE(ReadSkipNotice("."));
+}
+
+// Another program may replace the file by a pipe at any moment, also between a check of its type and the
+// open. One thread swaps a regular file and a pipe in turn while another keeps reading; should a reading
+// hang in a pipe, the watcher notices the stall and opens the pipe for writing to set it free.
+TEST_F(NoticePrefTest, PipeSwappedInWhileReadingNeverBlocks) {
+    Put(" 1 \r\n", "plain.dat");
+    ASSERT_EQ(0, ::mkfifo("pipe.dat", 0600));
+    const std::string pipePath = (dir.path() + "/pipe.dat").toStdString();
+    constexpr int rounds = 20000;
+    std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
+    std::atomic<int> skipped{0};
+    std::atomic<bool> finished{false};
+
+    std::thread swapper([&] {
+        while (!stop)
+            for (const char* name : {"plain.dat", "pipe.dat"})
+                if (::link(name, "next.dat") == 0)
+                    ::rename("next.dat", "mivo.dat");
+    });
+    std::thread reader([&] {
+        for (int i = 0; i < rounds && !stop; ++i) {
+            skipped += ReadSkipNotice(".") ? 1 : 0;
+            ++done;
+        }
+        finished = true;
+    });
+
+    bool blocked = false;
+    int last = -1;
+    auto since = std::chrono::steady_clock::now();
+    while (!finished) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto now = std::chrono::steady_clock::now();
+        if (done != last) {
+            last = done;
+            since = now;
+        } else if (now - since > std::chrono::seconds(2)) {
+            blocked = true;
+            stop = true;
+            const int fd = ::open(pipePath.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            since = now;
+        }
+    }
+    stop = true;
+    reader.join();
+    swapper.join();
+    EXPECT_FALSE(blocked) << "a reading waited in the pipe after " << done << " rounds";
+    EXPECT_GT(skipped, 0) << "the regular file was never read";
 }
 
 TEST_F(NoticePrefTest, UnreadableFileShowsTheNotice) {
