@@ -3,6 +3,6 @@
 # errors, once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --test
 cmake --workflow --preset dev
 cmake --workflow --preset asan
