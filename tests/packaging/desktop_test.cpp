@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 namespace {
 
