@@ -1,24 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Ostrel needs to build, test and run.
-# Installs nothing when every package is already present; uses sudo only when not root.
-# Usage: scripts/deps.sh [--tools]
+# Installs the Debian 12 packages Ostrel needs. Installs nothing when every package is already present;
+# uses sudo only when not root.
+# Usage: scripts/deps.sh [--test] [--tools]
+#   (none)   what building and running the program needs
+#   --test   also what the tests, the sanitizer build and the package checks need
+#   --tools  also what photographs and times the real windows (scripts/screenshot.sh, bench/startup.sh);
+#            implies --test, as both build the dev preset
 set -euo pipefail
 
-packages=(
-  g++ make cmake ninja-build
+run_packages=(
+  g++ cmake ninja-build
   qt6-base-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
-  locales
-  desktop-file-utils dpkg-dev
-  xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
-# Fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime.
-packages+=(clang libclang-rt-14-dev)
-# With --tools: what photographs and times the real windows (scripts/screenshot.sh, bench/startup.sh).
-if [ "${1:-}" = "--tools" ]; then
-  packages+=(xauth xdotool x11-utils imagemagick pkg-config)
-fi
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  locales
+  desktop-file-utils appstream dpkg-dev file lintian
+  xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
+)
+tools_packages=(xauth xdotool x11-utils imagemagick pkg-config)
+
+packages=("${run_packages[@]}")
+test=no
+for arg in "$@"; do
+  case "$arg" in
+    --test) test=yes ;;
+    --tools) test=yes; packages+=("${tools_packages[@]}") ;;
+    *) echo "usage: $0 [--test] [--tools]" >&2; exit 2 ;;
+  esac
+done
+[ "$test" = no ] || packages+=("${test_packages[@]}")
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,8 +42,6 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
@@ -35,8 +49,6 @@ fi
 
 # The tests also run the calculator under a German C library locale, to prove that its number texts never
 # follow the C library's separator.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$test" = yes ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

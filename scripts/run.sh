@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Ostrel and starts it in the current folder, where it keeps its
-# start-up notice choice (mivo.dat).
+# Installs what building and running need, builds the program alone (no tests or benchmarks) and starts
+# it in the current folder, where it keeps its start-up notice choice (mivo.dat).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target ostrel)
-exec "$root/build/release/ui/ostrel"
+(cd "$root" && cmake --preset run >/dev/null && cmake --build --preset run --target ostrel)
+exec "$root/build/run/ui/ostrel"

@@ -35,6 +35,7 @@ std::function<void()>& EndHook() {
 void Prepare(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Ostrel"));
     QApplication::setApplicationVersion(QStringLiteral(OSTREL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("invalid.ostrel.ostrel"));
     // Fusion draws every button face and list in the colours the windows give them, on every desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Liberation Sans has the metrics of Arial and sets the dialog texts as compactly as the classic

@@ -1,15 +1,98 @@
+# Installs the build into a scratch prefix and checks that every file lands where the freedesktop and
+# Debian conventions look for it, and that nothing else is installed.
+# Needs -DBUILD_DIR, -DPREFIX, -DUPSTREAM (the program's version) and -DVERSION (the package's
+# version-revision).
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE failed
                 OUTPUT_QUIET)
 if(failed)
   message(FATAL_ERROR "install failed")
 endif()
-foreach(path bin/ostrel share/applications/ostrel.desktop share/pixmaps/ostrel.xpm)
-  if(NOT EXISTS ${PREFIX}/${path})
-    message(FATAL_ERROR "not installed: ${path}")
+
+set(id invalid.ostrel.ostrel)
+set(expected
+    bin/ostrel
+    share/applications/${id}.desktop
+    share/doc/ostrel/changelog.Debian.gz
+    share/doc/ostrel/copyright
+    share/icons/hicolor/128x128/apps/${id}.png
+    share/icons/hicolor/16x16/apps/${id}.png
+    share/icons/hicolor/256x256/apps/${id}.png
+    share/icons/hicolor/32x32/apps/${id}.png
+    share/icons/hicolor/48x48/apps/${id}.png
+    share/icons/hicolor/64x64/apps/${id}.png
+    share/man/man1/ostrel.1.gz
+    share/metainfo/${id}.metainfo.xml)
+file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
+list(SORT found)
+if(NOT found STREQUAL expected)
+  string(REPLACE ";" "\n  " found_lines "${found}")
+  message(FATAL_ERROR "installed files differ from the expected list; installed:\n  ${found_lines}")
+endif()
+
+# Each icon is a PNG of exactly the size of its folder, with an alpha channel for the transparent corners.
+foreach(size 16 32 48 64 128 256)
+  set(png ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${id}.png)
+  file(READ ${png} head LIMIT 26 HEX)
+  string(SUBSTRING ${head} 0 16 signature)
+  string(SUBSTRING ${head} 24 8 ihdr)
+  string(SUBSTRING ${head} 32 8 width_hex)
+  string(SUBSTRING ${head} 50 2 colour_type)
+  math(EXPR width "0x${width_hex}" OUTPUT_FORMAT DECIMAL)
+  string(SUBSTRING ${head} 40 8 height_hex)
+  math(EXPR height "0x${height_hex}" OUTPUT_FORMAT DECIMAL)
+  if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT ihdr STREQUAL "49484452")
+    message(FATAL_ERROR "${png} is not a PNG file")
+  endif()
+  if(NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "${png} is ${width}x${height}")
+  endif()
+  if(NOT colour_type STREQUAL "06")
+    message(FATAL_ERROR "${png} has PNG colour type ${colour_type}, not RGBA (06)")
   endif()
 endforeach()
-file(STRINGS ${PREFIX}/share/applications/ostrel.desktop icon REGEX "^Icon=")
-if(NOT icon STREQUAL "Icon=ostrel")
+
+# The menu entry names the themed icon and the metainfo points at the menu entry, both by the id.
+file(STRINGS ${PREFIX}/share/applications/${id}.desktop icon REGEX "^Icon=")
+if(NOT icon STREQUAL "Icon=${id}")
   message(FATAL_ERROR "menu entry names icon '${icon}'")
+endif()
+file(STRINGS ${PREFIX}/share/applications/${id}.desktop exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=ostrel")
+  message(FATAL_ERROR "menu entry runs '${exec}'")
+endif()
+file(READ ${PREFIX}/share/metainfo/${id}.metainfo.xml metainfo)
+foreach(tag
+        "<id>${id}</id>"
+        "<launchable type=\"desktop-id\">${id}.desktop</launchable>"
+        "<binary>ostrel</binary>"
+        "<project_license>MIT</project_license>"
+        "<release version=\"${UPSTREAM}\"")
+  string(FIND "${metainfo}" "${tag}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "metainfo lacks ${tag}")
+  endif()
+endforeach()
+
+# Compressed files must be whole gzip streams; the first lines prove the right file was compressed.
+foreach(gz_first
+        "share/man/man1/ostrel.1.gz|.TH OSTREL 1 "
+        "share/doc/ostrel/changelog.Debian.gz|ostrel (${VERSION}) ")
+  string(REPLACE "|" ";" gz_first "${gz_first}")
+  list(GET gz_first 0 gz)
+  list(GET gz_first 1 first)
+  execute_process(COMMAND gzip -dc ${PREFIX}/${gz} RESULT_VARIABLE failed OUTPUT_VARIABLE text)
+  if(failed)
+    message(FATAL_ERROR "${gz} is not a valid gzip file")
+  endif()
+  string(FIND "${text}" "${first}" at)
+  if(NOT at EQUAL 0)
+    message(FATAL_ERROR "${gz} does not start with '${first}'")
+  endif()
+endforeach()
+
+file(READ ${PREFIX}/share/doc/ostrel/copyright copyright LIMIT 80)
+string(FIND "${copyright}" "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" at)
+if(NOT at EQUAL 0)
+  message(FATAL_ERROR "copyright file is not in the machine-readable format")
 endif()
