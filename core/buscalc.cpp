@@ -1,6 +1,6 @@
-#include "buscalc.h"
+#include "core/buscalc.h"
 
-#include "numbertext.h"
+#include "core/numbertext.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "core/buscalc.h"
 #include "core/numbertext.h"
-#include "tests/core/plainreading.h"
+#include "plainreading.h"
 
 #include <algorithm>
 #include <bit>

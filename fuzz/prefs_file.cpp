@@ -2,7 +2,7 @@
 // format and never throws. A reading that blocks is caught by the run's -timeout.
 
 #include "prefs/noticepref.h"
-#include "tests/core/plainreading.h"
+#include "plainreading.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "noticepref.h"
+#include "prefs/noticepref.h"
 
 #include "core/numbertext.h"
 

@@ -1,12 +1,13 @@
-#include "frmmain.h"
+#include "ui/frmmain.h"
 
+#include "core/buscalc.h"
 #include "core/numbertext.h"
 #include "elements.h"
 #include "guard.h"
-#include "pictures.h"
+#include "ui/pictures.h"
 #include "prefs/noticepref.h"
-#include "sharevari.h"
-#include "startup.h"
+#include "ui/sharevari.h"
+#include "ui/startup.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "frmnote.h"
 
 #include "elements.h"
-#include "frmmain.h"
+#include "ui/frmmain.h"
 #include "guard.h"
-#include "pictures.h"
+#include "ui/pictures.h"
 #include "prefs/noticepref.h"
 
 #include <QCheckBox>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/buscalc.h"
-
 #include <QWidget>
 #include <string>
 
@@ -9,6 +7,10 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+namespace core {
+enum class Step;
+}
 namespace ui {
 class TypingLimit;
 }
