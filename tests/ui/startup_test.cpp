@@ -10,50 +10,47 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <functional>
+#include <utility>
 
 namespace {
 
-// Counts the times a window of the given name is shown or painted.
-class ShownWatch : public QObject {
+// Counts the events that `counts` picks out among those sent to objects of the given name.
+class EventWatch : public QObject {
 public:
-    explicit ShownWatch(const char* name) : name_(QString::fromLatin1(name)) {
+    EventWatch(const char* name, std::function<bool(const QEvent*)> counts)
+        : name_(QString::fromLatin1(name)), counts_(std::move(counts)) {
         qApp->installEventFilter(this);
     }
-    ~ShownWatch() override { qApp->removeEventFilter(this); }
-    int shown = 0;
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+    int seen = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if ((event->type() == QEvent::Show || event->type() == QEvent::Paint) &&
-            watched->objectName() == name_)
-            ++shown;
+        if (watched->objectName() == name_ && counts_(event))
+            ++seen;
         return false;
     }
 
 private:
     QString name_;
+    std::function<bool(const QEvent*)> counts_;
 };
+
+// Counts the times a window of the given name is shown or painted.
+EventWatch ShownWatch(const char* name) {
+    return {name, [](const QEvent* e) {
+                return e->type() == QEvent::Show || e->type() == QEvent::Paint;
+            }};
+}
 
 // Counts the elements added to windows of the given name.
-class BuildWatch : public QObject {
-public:
-    explicit BuildWatch(const char* name) : name_(QString::fromLatin1(name)) {
-        qApp->installEventFilter(this);
-    }
-    ~BuildWatch() override { qApp->removeEventFilter(this); }
-    int added = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ChildAdded && watched->objectName() == name_ &&
-            static_cast<QChildEvent*>(event)->child()->isWidgetType())
-            ++added;
-        return false;
-    }
-
-private:
-    QString name_;
-};
+EventWatch BuildWatch(const char* name) {
+    return {name, [](const QEvent* e) {
+                return e->type() == QEvent::ChildAdded &&
+                       static_cast<const QChildEvent*>(e)->child()->isWidgetType();
+            }};
+}
 
 class StartupTest : public UiTest {
 protected:
@@ -105,13 +102,13 @@ TEST_F(StartupTest, OkWithTheBoxTickedSkipsTheNoticeFromThenOn) {
     EXPECT_TRUE(Visible("frmMain"));
 
     CloseAllWindows();
-    ShownWatch watch("frmNote");
-    BuildWatch built("frmNote");
+    EventWatch watch = ShownWatch("frmNote");
+    EventWatch built = BuildWatch("frmNote");
     Start();
     EXPECT_TRUE(Visible("frmMain"));
     EXPECT_EQ(nullptr, Window("frmNote"));
-    EXPECT_EQ(0, watch.shown) << "the notice is never drawn";
-    EXPECT_EQ(0, built.added) << "nor are its elements made";
+    EXPECT_EQ(0, watch.seen) << "the notice is never drawn";
+    EXPECT_EQ(0, built.seen) << "nor are its elements made";
 }
 
 TEST_F(StartupTest, OnlyAStoredOneSkipsTheNotice) {
@@ -123,9 +120,9 @@ TEST_F(StartupTest, OnlyAStoredOneSkipsTheNotice) {
     };
     for (const auto& c : cases) {
         PutPrefFile(c.content);
-        BuildWatch built("frmNote");
+        EventWatch built = BuildWatch("frmNote");
         Start();
-        EXPECT_EQ(c.skip ? 0 : 5, built.added) << c.content.toStdString();
+        EXPECT_EQ(c.skip ? 0 : 5, built.seen) << c.content.toStdString();
         EXPECT_EQ(c.skip, Visible("frmMain")) << c.content.toStdString();
         EXPECT_EQ(!c.skip, Visible("frmNote")) << c.content.toStdString();
         CloseAllWindows();
