@@ -180,10 +180,11 @@ void frmMain::Build() {
 
 void frmMain::Load() {
     ShareVari::SelIndex = -1;
+    // Whole numbers: formatting them as integers gives NumberText's text without loading the C++
+    // library's floating-point conversion tables (about 200 KiB) before the first frame.
     Label6->setText(QStringLiteral("Version %1.%2.%3 \u00A9 2026 Ostrel")
-                        .arg(Q(core::NumberText(OSTREL_VERSION_MAJOR, decimal_)),
-                             Q(core::NumberText(OSTREL_VERSION_MINOR, decimal_)),
-                             Q(core::NumberText(OSTREL_VERSION_PATCH, decimal_))));
+                        .arg(QString::number(OSTREL_VERSION_MAJOR), QString::number(OSTREL_VERSION_MINOR),
+                             QString::number(OSTREL_VERSION_PATCH)));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
