@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Ostrel needs to build, test and run.
 # Installs nothing when every package is already present; uses sudo only when not root.
-# Usage: scripts/deps.sh [--tools]
+# Usage: scripts/deps.sh [--tools] [--peers]
 set -euo pipefail
 
 packages=(
@@ -13,10 +13,18 @@ packages=(
   desktop-file-utils dpkg-dev
   xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
-# With --tools: what photographs and times the real windows (scripts/screenshot.sh, bench/startup.sh).
-if [ "${1:-}" = "--tools" ]; then
-  packages+=(xauth xdotool x11-utils imagemagick pkg-config)
-fi
+for option in "$@"; do
+  case $option in
+    # What photographs and times the real windows (scripts/screenshot.sh, bench/startup.sh).
+    --tools) packages+=(xauth xdotool x11-utils imagemagick pkg-config libxcb-damage0-dev) ;;
+    # General calculators that bench/startup.sh times beside Ostrel.
+    --peers) packages+=(speedcrunch galculator kcalc x11-apps) ;;
+    *)
+      echo "usage: $0 [--tools] [--peers]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
