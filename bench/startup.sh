@@ -259,26 +259,26 @@ stats() {
     END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
 }
 
-read -r empty_map _ < <(stats "$work/empty.map")
 read -r label_map _ < <(stats "$work/label.map")
 read -r empty_frame _ < <(stats "$work/empty.frame")
 read -r label_frame _ < <(stats "$work/label.frame")
 read -r label_kib _ < <(stats "$work/label.kib")
 
 echo
-echo "Start-up, $runs runs per case, display $DISPLAY; medians, ratios to the label and the empty window"
-printf '%-15s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n' case "map ms" "÷label" "÷empty" "frame ms" "min ms" \
-  "÷label" "÷empty" "RSS MiB" "÷label"
+echo "Start-up, $runs runs per case, display $DISPLAY: medians (min: fastest run), ratios to the label window"
+printf '%-15s %7s %7s %9s %7s %7s %7s %7s %8s %7s\n' case "map ms" "÷label" "frame ms" "÷label" "÷empty" \
+  "min ms" "÷label" "RSS MiB" "÷label"
+read -r _ label_min _ < <(stats "$work/label.frame")
 for c in "${cases[@]}"; do
   read -r map _ < <(stats "$work/$c.map")
   frame="" frame_min=""
   [ ! -s "$work/$c.frame" ] || read -r frame frame_min _ < <(stats "$work/$c.frame")
   read -r kib _ < <(stats "$work/$c.kib")
-  awk -v c="$c" -v mp="$map" -v fr="$frame" -v fmin="$frame_min" -v kib="$kib" \
-    -v em="$empty_map" -v lm="$label_map" -v ef="$empty_frame" -v lf="$label_frame" -v lk="$label_kib" 'BEGIN {
-      printf "%-15s %8.1f %8.2f %8.2f ", c, mp / 1000, mp / lm, mp / em
-      if (fr == "") printf "%8s %8s %8s %8s ", "-", "-", "-", "-"
-      else printf "%8.1f %8.1f %8.2f %8.2f ", fr / 1000, fmin / 1000, fr / lf, fr / ef
-      printf "%8.1f %8.2f\n", kib / 1024, kib / lk }'
+  awk -v c="$c" -v mp="$map" -v fr="$frame" -v fmin="$frame_min" -v kib="$kib" -v lm="$label_map" \
+    -v ef="$empty_frame" -v lf="$label_frame" -v lmin="$label_min" -v lk="$label_kib" 'BEGIN {
+      printf "%-15s %7.1f %7.2f ", c, mp / 1000, mp / lm
+      if (fr == "") printf "%9s %7s %7s %7s %7s ", "-", "-", "-", "-", "-"
+      else printf "%9.1f %7.2f %7.2f %7.1f %7.2f ", fr / 1000, fr / lf, fr / ef, fmin / 1000, fmin / lmin
+      printf "%8.1f %7.2f\n", kib / 1024, kib / lk }'
 done
 echo "Peak RSS: median of the runs. The other calculators are timed to the map only."
