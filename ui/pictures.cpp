@@ -2,6 +2,8 @@
 
 #include <QBitmap>
 #include <QGuiApplication>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <cmath>
@@ -45,6 +47,55 @@ QPixmap Enlarged(const QPixmap& picture, int factor) {
     return large;
 }
 
+// Holds a picture and hands it out enlarged by the whole factor a screen asks for; an enlargement is made
+// the first time it is asked for, so a screen of one device pixel per pixel never pays for the others.
+// Choosing among the pictures, and the looks of disabled or active faces, stay with Qt's own pixmap icon.
+class CrispIconEngine : public QIconEngine {
+public:
+    explicit CrispIconEngine(const QPixmap& picture) : picture_(picture), icon_(picture) {}
+
+    QIconEngine* clone() const override { return new CrispIconEngine(*this); }
+    bool isNull() override { return picture_.isNull(); }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon_.actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int factor = 1; factor <= largestFactor; ++factor)
+            sizes.append(picture_.size() * factor);
+        return sizes;
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon_.pixmap(size, 1.0, mode, state);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        Provide(scale);
+        return icon_.pixmap(size / scale, scale, mode, state);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Provide(painter->device()->devicePixelRatio());
+        icon_.paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+private:
+    static constexpr int largestFactor = 4;
+
+    void Provide(qreal scale) {
+        const int needed = qBound(1, static_cast<int>(std::ceil(scale - 0.01)), largestFactor);
+        for (; provided_ < needed; ++provided_)
+            icon_.addPixmap(Enlarged(picture_, provided_ + 1));
+    }
+
+    QPixmap picture_;
+    QIcon icon_;
+    int provided_ = 1;
+};
+
 QBitmap Bits(const unsigned char* bits, int width, int height) {
     return QBitmap::fromData(QSize(width, height), bits, QImage::Format_MonoLSB);
 }
@@ -66,11 +117,7 @@ QIcon WindowIcon(const QString& large, const QString& small) {
 }
 
 QIcon CrispIcon(const QString& name) {
-    const QPixmap picture = Pixmap(name);
-    QIcon icon(picture);
-    for (int factor = 2; factor <= 4; ++factor)
-        icon.addPixmap(Enlarged(picture, factor));
-    return icon;
+    return QIcon(new CrispIconEngine(Pixmap(name)));
 }
 
 QCursor PictureCursor(const QString& name) {

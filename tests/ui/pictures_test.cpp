@@ -43,4 +43,23 @@ TEST(PicturesTest, IconsHoldTheirPictures) {
     EXPECT_EQ(Argb(QImage(QStringLiteral(":/pictures/up.xpm"))), Argb(up.pixmap(16, 16).toImage()));
 }
 
+// On denser screens a button face shows its picture enlarged by the whole factor, each picture pixel
+// becoming a square of factor x factor device pixels, never smoothed.
+TEST(PicturesTest, ButtonFacesEnlargeByWholeFactors) {
+    const QImage picture = Argb(QImage(QStringLiteral(":/pictures/down.xpm")));
+    const QIcon down = ui::CrispIcon(QStringLiteral(":/pictures/down.xpm"));
+    for (int factor = 1; factor <= 4; ++factor) {
+        SCOPED_TRACE(factor);
+        const QPixmap face = down.pixmap(QSize(16, 16), factor);
+        EXPECT_EQ(QSize(16 * factor, 16 * factor), face.size());
+        EXPECT_EQ(factor, face.devicePixelRatio());
+        const QImage shown = Argb(face.toImage());
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                wrong += shown.pixel(x, y) != picture.pixel(x / factor, y / factor);
+        EXPECT_EQ(0, wrong);
+    }
+}
+
 } // namespace
