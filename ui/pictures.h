@@ -5,8 +5,8 @@
 #include <QPixmap>
 
 // The program's pictures, kept sharp on screens with more than one device pixel per logical pixel.
-// Pictures are named by their resource path in assets/assets.qrc, e.g. ":/icons/ostrel.xpm"; the XPM
-// pictures are compiled into the program, so none is read through Qt's image plugins.
+// Pictures are named as in assets/assets.qrc, e.g. ":/icons/ostrel.xpm", but compiled into the program
+// from the asset files, so that none is read through Qt's image plugins.
 namespace ui {
 
 // One picture; a null pixmap for a name that is not one of the XPM pictures.
