@@ -182,14 +182,16 @@ end_program() {
 # for the first complete frame as well.
 measure() {
   local case=$1 command=$2 folder=$3 title=$4 framed=$5
-  local start kind window time map_window="" map_time="" frame_time="" name visible hwm
+  local start now kind window time map_window="" map_time="" frame_time="" name visible hwm
   drain_events
   stamp start
   (cd "$folder" && exec $command) >>"$work/program.log" 2>&1 &
   app_pid=$!
   while :; do
-    if ! read -r -t "$window_limit" -u "${WATCH[0]}" kind window time; then
-      echo "no window from \"$command\" within $window_limit s; its messages:" >&2
+    read -r -t "$window_limit" -u "${WATCH[0]}" kind window time || kind=""
+    stamp now
+    if [ -z "$kind" ] || ((now - start > window_limit * 1000000)); then
+      echo "no window drawn by \"$command\" within $window_limit s; its messages:" >&2
       tail -n 20 "$work/program.log" >&2
       exit 1
     fi
