@@ -29,7 +29,7 @@ display_number=${1:-97}
 root=$(cd "$(dirname "$0")/.." && pwd)
 for tool in valgrind Xvfb cc pkg-config timeout; do
   if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing; scripts/deps.sh --tools and valgrind install what this script needs" >&2
+    echo "$tool is missing; scripts/deps.sh --tools installs what this script needs" >&2
     exit 1
   fi
 done

@@ -15,8 +15,8 @@ packages=(
 )
 for option in "$@"; do
   case $option in
-    # What photographs and times the real windows (scripts/screenshot.sh, bench/startup.sh).
-    --tools) packages+=(xauth xdotool x11-utils imagemagick pkg-config libxcb-damage0-dev) ;;
+    # What photographs, times and profiles the real windows (scripts/screenshot.sh, bench/*.sh).
+    --tools) packages+=(xauth xdotool x11-utils imagemagick pkg-config libxcb-damage0-dev valgrind) ;;
     # General calculators that bench/startup.sh times beside Ostrel.
     --peers) packages+=(speedcrunch galculator kcalc x11-apps) ;;
     *)
