@@ -261,26 +261,36 @@ stats() {
     END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
 }
 
-read -r label_map _ < <(stats "$work/label.map")
 read -r empty_frame _ < <(stats "$work/empty.frame")
 read -r label_frame _ < <(stats "$work/label.frame")
 read -r label_kib _ < <(stats "$work/label.kib")
 
+# Prints the median, over the rounds, of the ratio between two cases' times in the same round.
+paired() {
+  paste "$1" "$2" | awk '{ print $1 / $2 }' | sort -g | awk '{ v[NR] = $1 }
+    END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
 echo
-echo "Start-up, $runs runs per case, display $DISPLAY: medians (min: fastest run), ratios to the label window"
-printf '%-15s %7s %7s %9s %7s %7s %7s %7s %8s %7s\n' case "map ms" "÷label" "frame ms" "÷label" "÷empty" \
-  "min ms" "÷label" "RSS MiB" "÷label"
+echo "Start-up, $runs runs per case, display $DISPLAY; times in ms, medians unless marked"
+printf '%-15s %7s %8s %7s %7s %7s %7s %7s %8s %7s\n' case map frame "÷label" paired fastest "÷label" \
+  "÷empty" "RSS MiB" "÷label"
 read -r _ label_min _ < <(stats "$work/label.frame")
 for c in "${cases[@]}"; do
   read -r map _ < <(stats "$work/$c.map")
-  frame="" frame_min=""
-  [ ! -s "$work/$c.frame" ] || read -r frame frame_min _ < <(stats "$work/$c.frame")
+  frame="" frame_min="" pair=""
+  if [ -s "$work/$c.frame" ]; then
+    read -r frame frame_min _ < <(stats "$work/$c.frame")
+    pair=$(paired "$work/$c.frame" "$work/label.frame")
+  fi
   read -r kib _ < <(stats "$work/$c.kib")
-  awk -v c="$c" -v mp="$map" -v fr="$frame" -v fmin="$frame_min" -v kib="$kib" -v lm="$label_map" \
+  awk -v c="$c" -v mp="$map" -v fr="$frame" -v fmin="$frame_min" -v pr="$pair" -v kib="$kib" \
     -v ef="$empty_frame" -v lf="$label_frame" -v lmin="$label_min" -v lk="$label_kib" 'BEGIN {
-      printf "%-15s %7.1f %7.2f ", c, mp / 1000, mp / lm
-      if (fr == "") printf "%9s %7s %7s %7s %7s ", "-", "-", "-", "-", "-"
-      else printf "%9.1f %7.2f %7.2f %7.1f %7.2f ", fr / 1000, fr / lf, fr / ef, fmin / 1000, fmin / lmin
+      printf "%-15s %7.1f ", c, mp / 1000
+      if (fr == "") printf "%8s %7s %7s %7s %7s %7s ", "-", "-", "-", "-", "-", "-"
+      else printf "%8.1f %7.2f %7.2f %7.1f %7.2f %7.2f ", fr / 1000, fr / lf, pr, fmin / 1000, fmin / lmin,
+        fr / ef
       printf "%8.1f %7.2f\n", kib / 1024, kib / lk }'
 done
+echo "paired: median over the rounds of the ratio to the label window's time in the same round."
 echo "Peak RSS: median of the runs. The other calculators are timed to the map only."
