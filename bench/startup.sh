@@ -290,7 +290,7 @@ for c in "${cases[@]}"; do
       if (fr == "") printf "%8s %7s %7s %7s %7s %7s ", "-", "-", "-", "-", "-", "-"
       else printf "%8.1f %7.2f %7.2f %7.1f %7.2f %7.2f ", fr / 1000, fr / lf, pr, fmin / 1000, fmin / lmin,
         fr / ef
-      printf "%8.1f %7.2f\n", kib / 1024, kib / lk }'
+      printf "%8.1f %7.3f\n", kib / 1024, kib / lk }'
 done
 echo "paired: median over the rounds of the ratio to the label window's time in the same round."
 echo "Peak RSS: median of the runs. The other calculators are timed to the map only."
