@@ -1,51 +1,83 @@
 #!/usr/bin/env bash
-# Start-up benchmark: how long Ostrel takes from launch until its first window is mapped on the screen,
-# and how much memory it holds by then, beside an empty Qt window as a baseline.
+# Start-up benchmark: how long Ostrel takes from launch until its first window is completely drawn on the
+# screen, and how much memory it holds by then, beside two Qt programs that mark the floor, and how long
+# other calculators take to show a window.
 #
-# Usage: bench/startup.sh [RUNS] [DISPLAY_NUMBER]     (defaults: 30 runs, display :98)
+# Usage: bench/startup.sh [--no-peers] [--compare OSTREL] [RUNS] [DISPLAY_NUMBER]
+#        (defaults: 30 runs, display :98)
 #
-# Three cases, each run RUNS times, interleaved so that drift on the machine falls on all of them alike:
+# Cases, each run RUNS times, interleaved so that drift on the machine falls on all of them alike:
 #   calculator  a working folder holding mivo.dat " 1 \r\n": the calculator window "Ostrel" opens directly
 #   notice      an empty working folder: the start-up notice "IMPORTANT" opens
-#   baseline    an empty QWidget titled "Baseline", built here in a temporary folder with g++ -O2
-# Every case runs once more first, untimed, so that the shared libraries and the font cache are warm.
+#   empty       bench/empty_window.cpp: an empty QWidget the size of the calculator
+#   label       bench/label_window.cpp: the same window with one QLabel of text
+#   speedcrunch, galculator, kcalc, xcalc: general calculators, where installed (scripts/deps.sh --peers),
+#               each with a private HOME of its own; --no-peers leaves them out
+#   then-calculator, then-notice: with --compare, the same two cases for another build of ostrel (an older
+#               commit, say), so that before and after are timed in one interleaved run
+# Every case runs once more first, untimed, so that the shared libraries and the font cache are warm and
+# the other calculators have written their first-start settings.
 #
-# The time runs from just before the launch until the X server reports the window mapped. The script does
-# not poll for the window: an xev client watches the root window and reports every top-level window the
-# moment the server maps it (MapNotify; without a window manager a mapped top-level window is viewable).
-# The window's title is checked afterwards, outside the timed span. Peak RSS is VmHWM from
-# /proc/PID/status, read 0.3 s after the map, once the first paint is done.
+# Times run from just before the launch until the X server maps the window ("map") and until every pixel
+# of the window has been drawn at least once ("first frame"). A small watcher, bench/firstframe.c, built
+# here, listens on the root window and puts a DAMAGE object on each new top-level window, so that nothing
+# polls and nothing runs inside the program measured. The other calculators' windows are filled by the
+# server when mapped, so for them only the map time is meaningful. A window's title is checked outside the
+# timed span. Peak RSS is VmHWM from /proc/PID/status, read 0.3 s after the first frame (the map, for the
+# other calculators).
 #
 # Runs on a private Xvfb display of its own and cleans up after itself: every wait has a time limit and
-# every process the script starts is ended on exit. Builds the release preset's ostrel target first.
-# Needs: xvfb, x11-utils (xev), xdotool, g++, pkg-config and qt6-base-dev (scripts/deps.sh --tools).
+# every process the script starts is ended on exit. Builds the release preset's ostrel, startup_empty and
+# startup_label targets first.
+# Needs: xvfb, xdotool, a C compiler, pkg-config, libxcb-damage0-dev and qt6-base-dev
+# (scripts/deps.sh --tools).
 set -euo pipefail
 
+peers=(speedcrunch galculator kcalc xcalc)
+then=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --no-peers) peers=() ;;
+    --compare)
+      then=$(realpath "${2:-}")
+      [ -x "$then" ] || {
+        echo "--compare needs an ostrel program" >&2
+        exit 2
+      }
+      shift
+      ;;
+    *) break ;;
+  esac
+  shift
+done
 runs=${1:-30}
 display_number=${2:-98}
 if ! [[ $runs =~ ^[1-9][0-9]*$ && $display_number =~ ^[0-9]+$ ]]; then
-  echo "usage: $0 [RUNS] [DISPLAY_NUMBER]" >&2
+  echo "usage: $0 [--no-peers] [--compare OSTREL] [RUNS] [DISPLAY_NUMBER]" >&2
   exit 2
 fi
 
-readonly window_limit=10 # seconds a window may take to appear
-readonly settle=0.3      # seconds between the map and reading VmHWM
+readonly window_limit=10 # seconds a window may take to appear and to be drawn
+readonly settle=0.3      # seconds between the first frame and reading VmHWM
 readonly quiet=0.1       # seconds without X events that count as a program fully gone
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-for tool in Xvfb xev xdotool g++ pkg-config timeout; do
+for tool in Xvfb xdotool cc pkg-config timeout; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is missing; scripts/deps.sh --tools installs what this script needs" >&2
     exit 1
   fi
 done
+if ! pkg-config --exists xcb-damage; then
+  echo "libxcb-damage0-dev is missing; scripts/deps.sh --tools installs what this script needs" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
-probe_pid=""
-XEV_PID=""
+WATCH_PID=""
 
 # stop PID: asks the process to end, gives it two seconds, then ends it for certain.
 stop() {
@@ -59,7 +91,7 @@ stop() {
 
 cleanup() {
   local pid
-  for pid in "$app_pid" "$probe_pid" "${XEV_PID:-}" "$xvfb_pid"; do
+  for pid in "$app_pid" "${WATCH_PID:-}" "$xvfb_pid"; do
     [ -n "$pid" ] && stop "$pid"
   done
   rm -rf "$work"
@@ -70,32 +102,33 @@ trap 'exit 143' TERM
 
 # --- What is measured -----------------------------------------------------------------------------------
 
-echo "Building ostrel (release preset)..."
+echo "Building ostrel and the two floor windows (release preset)..."
 (cd "$root" && timeout 1800 cmake --preset release >/dev/null &&
-  timeout 1800 cmake --build --preset release --target ostrel >/dev/null)
+  timeout 1800 cmake --build --preset release --target ostrel startup_empty startup_label >/dev/null)
 ostrel="$root/build/release/ui/ostrel"
+empty="$root/build/release/bench/startup_empty"
+label="$root/build/release/bench/startup_label"
 
-echo "Building the baseline window..."
-cat >"$work/baseline.cpp" <<'EOF'
-#include <QApplication>
-#include <QWidget>
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Baseline"));
-    window.show();
-    return QApplication::exec();
-}
-EOF
 # Word splitting of pkg-config's flags is intended.
 # shellcheck disable=SC2046
-timeout 300 g++ -std=c++20 -O2 -fPIC "$work/baseline.cpp" -o "$work/baseline" \
-  $(pkg-config --cflags --libs Qt6Widgets)
+timeout 300 cc -std=c11 -O2 "$root/bench/firstframe.c" -o "$work/firstframe" \
+  $(pkg-config --cflags --libs xcb xcb-damage)
 
-mkdir "$work/calculator" "$work/notice" "$work/baseline-dir"
+mkdir "$work/calculator" "$work/notice" "$work/floor"
 printf ' 1 \r\n' >"$work/calculator/mivo.dat"
 
-# --- The private X server and the map watcher -------------------------------------------------------------
+cases=(calculator notice empty label)
+[ -z "$then" ] || cases+=(then-calculator then-notice)
+for peer in "${peers[@]}"; do
+  if command -v "$peer" >/dev/null; then
+    cases+=("$peer")
+    mkdir -p "$work/home-$peer"
+  else
+    echo "$peer is not installed; scripts/deps.sh --peers installs the other calculators" >&2
+  fi
+done
+
+# --- The private X server and the watcher -----------------------------------------------------------------
 
 export DISPLAY=":$display_number"
 export QT_QPA_PLATFORM=xcb
@@ -117,25 +150,10 @@ if ! [ -s "$ready" ]; then
   exit 1
 fi
 
-coproc XEV { exec xev -root -event substructure 2>/dev/null; }
-# The watcher prints nothing until the first event: a throwaway window (a plain xev, which opens one) is
-# mapped until the watcher reports it, so that no launch starts before the watcher listens.
-watching=""
-for _ in {1..10}; do
-  xev -geometry 10x10 >/dev/null 2>&1 &
-  probe_pid=$!
-  while read -r -t 1 -u "${XEV[0]}" line; do
-    if [[ $line == MapNotify* ]]; then
-      watching=yes
-      break
-    fi
-  done
-  kill "$probe_pid" 2>/dev/null || true
-  wait "$probe_pid" 2>/dev/null || true
-  [ -z "$watching" ] || break
-done
-if [ -z "$watching" ]; then
-  echo "xev did not report windows on $DISPLAY within 10 s" >&2
+coproc WATCH { exec "$work/firstframe" 2>>"$work/watch.log"; }
+if ! read -r -t 10 -u "${WATCH[0]}" line || [ "$line" != ready ]; then
+  echo "the watcher did not start on $DISPLAY:" >&2
+  cat "$work/watch.log" >&2
   exit 1
 fi
 
@@ -145,10 +163,10 @@ stamp() {
   printf -v "$1" '%s' "${t//[.,]/}"
 }
 
-# Reads X events until none arrive for $quiet seconds.
+# Reads the watcher's reports until none arrive for $quiet seconds.
 drain_events() {
   local line
-  while read -r -t "$quiet" -u "${XEV[0]}" line; do :; done
+  while read -r -t "$quiet" -u "${WATCH[0]}" line; do :; done
 }
 
 # Ends the running program and waits (at most 2 s after SIGTERM) until it and its windows are gone.
@@ -159,60 +177,66 @@ end_program() {
   drain_events
 }
 
-# measure CASE PROGRAM FOLDER TITLE: one launch; appends the time (µs) and peak RSS (KiB) to the case's
-# result files unless CASE is empty (warm-up).
+# measure CASE COMMAND FOLDER TITLE FRAMED: one launch; appends the times (µs) and peak RSS (KiB) to the
+# case's result files unless CASE is empty (warm-up). TITLE empty: any window counts. FRAMED "yes": wait
+# for the first complete frame as well.
 measure() {
-  local case=$1 program=$2 folder=$3 title=$4
-  local start end now deadline got line window name visible hwm
+  local case=$1 command=$2 folder=$3 title=$4 framed=$5
+  local start now kind window time map_window="" map_time="" frame_time="" name visible hwm
   drain_events
   stamp start
-  deadline=$((start + window_limit * 1000000))
-  (cd "$folder" && exec "$program") 2>>"$work/program.log" &
+  (cd "$folder" && exec $command) >>"$work/program.log" 2>&1 &
   app_pid=$!
-  end=""
-  while [ -z "$end" ]; do
-    got=yes
-    read -r -t "$window_limit" -u "${XEV[0]}" line || got=""
+  while :; do
+    read -r -t "$window_limit" -u "${WATCH[0]}" kind window time || kind=""
     stamp now
-    if [ -z "$got" ] || ((now > deadline)); then
-      echo "no window \"$title\" within $window_limit s ($program in $folder); its messages:" >&2
+    if [ -z "$kind" ] || ((now - start > window_limit * 1000000)); then
+      echo "no window drawn by \"$command\" within $window_limit s; its messages:" >&2
       tail -n 20 "$work/program.log" >&2
       exit 1
     fi
-    [[ $line == MapNotify* ]] || continue
-    end=$now
-    # The next line names the mapped window: "event 0x..., window 0x..., override NO".
-    read -r -t "$window_limit" -u "${XEV[0]}" line || true
-    window=$(sed -n 's/.*window \(0x[0-9a-f]*\).*/\1/p' <<<"$line")
-    name=$(xdotool getwindowname "$window" 2>/dev/null || true)
-    if [ "$name" != "$title" ]; then
-      echo "expected the window \"$title\", but \"$name\" opened ($program in $folder)" >&2
-      exit 1
+    if [ "$kind" = map ] && [ -z "$map_time" ]; then
+      map_window=$window
+      map_time=$time
+      [ "$framed" = yes ] || break
+    elif [ "$kind" = frame ] && [ "$window" = "$map_window" ]; then
+      frame_time=$time
+      break
     fi
   done
-  visible=$(xdotool search --onlyvisible --name "^$title\$" || true)
-  if ! grep -qx "$((window))" <<<"$visible"; then
-    echo "the window \"$title\" was mapped but is not visible" >&2
-    exit 1
+  if [ -n "$title" ]; then
+    name=$(xdotool getwindowname "$map_window" 2>/dev/null || true)
+    if [ "$name" != "$title" ]; then
+      echo "expected the window \"$title\", but \"$name\" opened (\"$command\" in $folder)" >&2
+      exit 1
+    fi
+    visible=$(xdotool search --onlyvisible --name "^$title\$" || true)
+    if ! grep -qx "$((map_window))" <<<"$visible"; then
+      echo "the window \"$title\" was mapped but is not visible" >&2
+      exit 1
+    fi
   fi
   sleep "$settle"
   hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$app_pid/status")
   end_program
   if [ -n "$case" ]; then
-    echo $((end - start)) >>"$work/$case.us"
+    echo $((map_time - start)) >>"$work/$case.map"
+    [ -z "$frame_time" ] || echo $((frame_time - start)) >>"$work/$case.frame"
     echo "$hwm" >>"$work/$case.kib"
   fi
 }
 
 run_case() {
   case $2 in
-    calculator) measure "$1" "$ostrel" "$work/calculator" Ostrel ;;
-    notice) measure "$1" "$ostrel" "$work/notice" IMPORTANT ;;
-    baseline) measure "$1" "$work/baseline" "$work/baseline-dir" Baseline ;;
+    calculator) measure "$1" "$ostrel" "$work/calculator" Ostrel yes ;;
+    notice) measure "$1" "$ostrel" "$work/notice" IMPORTANT yes ;;
+    empty) measure "$1" "$empty" "$work/floor" Empty yes ;;
+    label) measure "$1" "$label" "$work/floor" Label yes ;;
+    then-calculator) measure "$1" "$then" "$work/calculator" Ostrel yes ;;
+    then-notice) measure "$1" "$then" "$work/notice" IMPORTANT yes ;;
+    *) HOME="$work/home-$2" measure "$1" "$2" "$work/home-$2" "" no ;;
   esac
 }
-
-cases=(calculator notice baseline)
 
 # --- Runs -------------------------------------------------------------------------------------------------
 
@@ -237,17 +261,36 @@ stats() {
     END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
 }
 
-read -r base_median base_min _ < <(stats "$work/baseline.us")
+read -r empty_frame _ < <(stats "$work/empty.frame")
+read -r label_frame _ < <(stats "$work/label.frame")
+read -r label_kib _ < <(stats "$work/label.kib")
+
+# Prints the median, over the rounds, of the ratio between two cases' times in the same round.
+paired() {
+  paste "$1" "$2" | awk '{ print $1 / $2 }' | sort -g | awk '{ v[NR] = $1 }
+    END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
 echo
-echo "Start-up until the window is mapped, $runs runs per case, display $DISPLAY"
-printf '%-11s %9s %9s %9s %12s %12s %14s\n' case "median ms" "min ms" "max ms" "median ratio" "min ratio" \
-  "peak RSS MiB"
+echo "Start-up, $runs runs per case, display $DISPLAY; times in ms, medians unless marked"
+printf '%-15s %7s %8s %7s %7s %7s %7s %7s %8s %7s\n' case map frame "÷label" paired fastest "÷label" \
+  "÷empty" "RSS MiB" "÷label"
+read -r _ label_min _ < <(stats "$work/label.frame")
 for c in "${cases[@]}"; do
-  read -r median min max < <(stats "$work/$c.us")
-  read -r rss_median _ rss_max < <(stats "$work/$c.kib")
-  awk -v c="$c" -v md="$median" -v mn="$min" -v mx="$max" -v bmd="$base_median" -v bmn="$base_min" \
-    -v rmd="$rss_median" -v rmx="$rss_max" 'BEGIN {
-      printf "%-11s %9.1f %9.1f %9.1f %12.2f %12.2f %7.1f (max %.1f)\n",
-        c, md / 1000, mn / 1000, mx / 1000, md / bmd, mn / bmn, rmd / 1024, rmx / 1024 }'
+  read -r map _ < <(stats "$work/$c.map")
+  frame="" frame_min="" pair=""
+  if [ -s "$work/$c.frame" ]; then
+    read -r frame frame_min _ < <(stats "$work/$c.frame")
+    pair=$(paired "$work/$c.frame" "$work/label.frame")
+  fi
+  read -r kib _ < <(stats "$work/$c.kib")
+  awk -v c="$c" -v mp="$map" -v fr="$frame" -v fmin="$frame_min" -v pr="$pair" -v kib="$kib" \
+    -v ef="$empty_frame" -v lf="$label_frame" -v lmin="$label_min" -v lk="$label_kib" 'BEGIN {
+      printf "%-15s %7.1f ", c, mp / 1000
+      if (fr == "") printf "%8s %7s %7s %7s %7s %7s ", "-", "-", "-", "-", "-", "-"
+      else printf "%8.1f %7.2f %7.2f %7.1f %7.2f %7.2f ", fr / 1000, fr / lf, pr, fmin / 1000, fmin / lmin,
+        fr / ef
+      printf "%8.1f %7.3f\n", kib / 1024, kib / lk }'
 done
-echo "Ratios are to the baseline's median and minimum. Peak RSS: median of the runs, and the largest."
+echo "paired: median over the rounds of the ratio to the label window's time in the same round."
+echo "Peak RSS: median of the runs. The other calculators are timed to the map only."

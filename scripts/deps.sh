@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Ostrel needs. Installs nothing when every package is already present;
 # uses sudo only when not root.
-# Usage: scripts/deps.sh [--test] [--tools]
+# Usage: scripts/deps.sh [--test] [--tools] [--peers]
 #   (none)   what building and running the program needs
 #   --test   also what the tests, the sanitizer build and the package checks need
-#   --tools  also what photographs and times the real windows (scripts/screenshot.sh, bench/startup.sh);
-#            implies --test, as both build the dev preset
+#   --tools  also what photographs, times and profiles the real windows (scripts/screenshot.sh,
+#            bench/*.sh); implies --test, as both build the dev preset
+#   --peers  also the general calculators that bench/startup.sh times beside Ostrel
 set -euo pipefail
 
 run_packages=(
@@ -20,7 +21,8 @@ test_packages=(
   xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
 )
-tools_packages=(xauth xdotool x11-utils imagemagick pkg-config)
+tools_packages=(xauth xdotool x11-utils imagemagick pkg-config libxcb-damage0-dev valgrind)
+peer_packages=(speedcrunch galculator kcalc x11-apps)
 
 packages=("${run_packages[@]}")
 test=no
@@ -28,7 +30,8 @@ for arg in "$@"; do
   case "$arg" in
     --test) test=yes ;;
     --tools) test=yes; packages+=("${tools_packages[@]}") ;;
-    *) echo "usage: $0 [--test] [--tools]" >&2; exit 2 ;;
+    --peers) packages+=("${peer_packages[@]}") ;;
+    *) echo "usage: $0 [--test] [--tools] [--peers]" >&2; exit 2 ;;
   esac
 done
 [ "$test" = no ] || packages+=("${test_packages[@]}")

@@ -270,10 +270,12 @@ void frmMain::Build() {
 
 void frmMain::Load() {
     ShareVari::SelIndex = -1;
+    // Whole numbers: formatting them as integers gives NumberText's text without bringing the C++
+    // library's floating-point conversion code and tables (over 100 KiB) into memory before the first
+    // frame.
     Label6->setText(QStringLiteral("Version %1.%2.%3 \u00A9 2026 Ostrel")
-                        .arg(Q(core::NumberText(OSTREL_VERSION_MAJOR, decimal_)),
-                             Q(core::NumberText(OSTREL_VERSION_MINOR, decimal_)),
-                             Q(core::NumberText(OSTREL_VERSION_PATCH, decimal_))));
+                        .arg(QString::number(OSTREL_VERSION_MAJOR), QString::number(OSTREL_VERSION_MINOR),
+                             QString::number(OSTREL_VERSION_PATCH)));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

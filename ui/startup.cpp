@@ -38,10 +38,6 @@ void Prepare(QApplication& app) {
     QApplication::setDesktopFileName(QStringLiteral("invalid.ostrel.ostrel"));
     // Fusion draws every button face and list in the colours the windows give them, on every desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // Liberation Sans has the metrics of Arial and sets the dialog texts as compactly as the classic
-    // dialog font, so every caption fits its label.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     app.setFont(SansSerif(8.25));
     QAccessible::installFactory(WindowAccessible);
 }

@@ -6,8 +6,8 @@ class QApplication;
 
 namespace ui {
 
-// Application-wide settings both windows rely on: the widget style, the stand-in fonts for the
-// families the windows name, the application's name and version.
+// Application-wide settings both windows rely on: the widget style, the application font, the
+// application's name and version.
 void Prepare(QApplication& app);
 
 // Opens the start-up notice, which either waits for OK or hands over to the calculator at once.
