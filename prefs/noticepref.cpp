@@ -109,7 +109,11 @@ void WriteNoticePref(int value) {
 }
 
 std::string PrintedNumber(int value) {
-    return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -static_cast<long long>(value) : value) + ' ';
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) about a literal added to a temporary string.
+    std::string text(1, value < 0 ? '-' : ' ');
+    text += std::to_string(value < 0 ? -static_cast<long long>(value) : value);
+    text += ' ';
+    return text;
 }
 
 } // namespace prefs
