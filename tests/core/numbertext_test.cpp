@@ -137,7 +137,7 @@ TEST(LeadingNumber, ReadsTheLeadingNumberOfAnyText) {
         {"0.1e" + Repeat('0', 300) + "310", inf},
     };
     for (const auto& c : cases)
-        ExpectSameDouble(c.expected, LeadingNumber(c.text), "\"" + c.text.substr(0, 40) + "\"");
+        ExpectSameDouble(c.expected, LeadingNumber(c.text), '"' + c.text.substr(0, 40) + '"');
 }
 
 // Texts built from the pieces a bus text is made of, most of them with exponents far past the range of a
