@@ -27,58 +27,13 @@ display_number=${1:-97}
 }
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-for tool in valgrind Xvfb cc pkg-config timeout; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing; scripts/deps.sh --tools installs what this script needs" >&2
-    exit 1
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-WATCH_PID=""
-cleanup() {
-  local pid
-  for pid in "$app_pid" "${WATCH_PID:-}" "$xvfb_pid"; do
-    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-echo "Building ostrel and the two floor windows (release preset)..."
-(cd "$root" && timeout 1800 cmake --preset release >/dev/null &&
-  timeout 1800 cmake --build --preset release --target ostrel startup_empty startup_label >/dev/null)
+# shellcheck source=bench/session.sh
+. "$root/bench/session.sh"
+need valgrind
+prepare
 out="$root/build/release/bench/callgrind"
 mkdir -p "$out"
-# shellcheck disable=SC2046
-timeout 300 cc -std=c11 -O2 "$root/bench/firstframe.c" -o "$work/firstframe" \
-  $(pkg-config --cflags --libs xcb xcb-damage)
-mkdir "$work/calculator" "$work/notice" "$work/floor"
-printf ' 1 \r\n' >"$work/calculator/mivo.dat"
-
-export DISPLAY=":$display_number"
-export QT_QPA_PLATFORM=xcb
-ready="$work/xvfb-ready"
-Xvfb "$DISPLAY" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$ready" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in {1..100}; do
-  [ -s "$ready" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || {
-    echo "Xvfb could not start on $DISPLAY:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-  }
-  sleep 0.1
-done
-coproc WATCH { exec "$work/firstframe" 2>>"$work/watch.log"; }
-if ! read -r -t 10 -u "${WATCH[0]}" line || [ "$line" != ready ]; then
-  echo "the watcher did not start on $DISPLAY" >&2
-  exit 1
-fi
+start_display
 
 declare -A counted
 

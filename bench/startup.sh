@@ -62,60 +62,16 @@ readonly settle=0.3      # seconds between the first frame and reading VmHWM
 readonly quiet=0.1       # seconds without X events that count as a program fully gone
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-
-for tool in Xvfb xdotool cc pkg-config timeout; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing; scripts/deps.sh --tools installs what this script needs" >&2
-    exit 1
-  fi
-done
-if ! pkg-config --exists xcb-damage; then
-  echo "libxcb-damage0-dev is missing; scripts/deps.sh --tools installs what this script needs" >&2
-  exit 1
-fi
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-WATCH_PID=""
-
-# stop PID: asks the process to end, gives it two seconds, then ends it for certain.
-stop() {
-  kill "$1" 2>/dev/null || true
-  for _ in {1..20}; do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$1" 2>/dev/null || true
-}
-
-cleanup() {
-  local pid
-  for pid in "$app_pid" "${WATCH_PID:-}" "$xvfb_pid"; do
-    [ -n "$pid" ] && stop "$pid"
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# shellcheck source=bench/session.sh
+. "$root/bench/session.sh"
+need xdotool
 
 # --- What is measured -----------------------------------------------------------------------------------
 
-echo "Building ostrel and the two floor windows (release preset)..."
-(cd "$root" && timeout 1800 cmake --preset release >/dev/null &&
-  timeout 1800 cmake --build --preset release --target ostrel startup_empty startup_label >/dev/null)
+prepare
 ostrel="$root/build/release/ui/ostrel"
 empty="$root/build/release/bench/startup_empty"
 label="$root/build/release/bench/startup_label"
-
-# Word splitting of pkg-config's flags is intended.
-# shellcheck disable=SC2046
-timeout 300 cc -std=c11 -O2 "$root/bench/firstframe.c" -o "$work/firstframe" \
-  $(pkg-config --cflags --libs xcb xcb-damage)
-
-mkdir "$work/calculator" "$work/notice" "$work/floor"
-printf ' 1 \r\n' >"$work/calculator/mivo.dat"
 
 cases=(calculator notice empty label)
 [ -z "$then" ] || cases+=(then-calculator then-notice)
@@ -130,32 +86,7 @@ done
 
 # --- The private X server and the watcher -----------------------------------------------------------------
 
-export DISPLAY=":$display_number"
-export QT_QPA_PLATFORM=xcb
-# Xvfb writes the display number to the -displayfd descriptor once it accepts clients.
-ready="$work/xvfb-ready"
-Xvfb "$DISPLAY" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$ready" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in {1..100}; do
-  [ -s "$ready" ] && break
-  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-    echo "Xvfb could not start on $DISPLAY (try another display number as the second argument):" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-if ! [ -s "$ready" ]; then
-  echo "Xvfb did not become ready on $DISPLAY within 10 s" >&2
-  exit 1
-fi
-
-coproc WATCH { exec "$work/firstframe" 2>>"$work/watch.log"; }
-if ! read -r -t 10 -u "${WATCH[0]}" line || [ "$line" != ready ]; then
-  echo "the watcher did not start on $DISPLAY:" >&2
-  cat "$work/watch.log" >&2
-  exit 1
-fi
+start_display
 
 # stamp VAR: sets VAR to the wall clock in microseconds, without starting a subshell.
 stamp() {
