@@ -4,8 +4,8 @@
 #include "core/numbertext.h"
 #include "elements.h"
 #include "guard.h"
-#include "ui/pictures.h"
 #include "prefs/noticepref.h"
+#include "ui/pictures.h"
 #include "ui/sharevari.h"
 #include "ui/startup.h"
 
@@ -195,10 +195,8 @@ void frmMain::Build() {
         button->setCursor(ui::PictureCursor(QString::fromLatin1(picture)));
         button->setAccessibleName(QString::fromLatin1(name));
     }
-    connect(Up, &QPushButton::clicked, this,
-            [this] { ui::Guarded(this, [this] { StepClick(core::Step::Up); }); });
-    connect(DN, &QPushButton::clicked, this,
-            [this] { ui::Guarded(this, [this] { StepClick(core::Step::Down); }); });
+    connect(Up, &QPushButton::clicked, this, ui::Guard(this, [this] { StepClick(core::Step::Up); }));
+    connect(DN, &QPushButton::clicked, this, ui::Guard(this, [this] { StepClick(core::Step::Down); }));
 
     lstMult = new QListWidget(this);
     lstMult->setObjectName(QStringLiteral("lstMult"));
@@ -209,8 +207,7 @@ void frmMain::Build() {
     ui::SetColour(lstMult, QPalette::Text, black);
     // Every change of the chosen item counts, whoever makes it: mouse, keys, the program or an
     // assistive tool.
-    connect(lstMult, &QListWidget::itemSelectionChanged, this,
-            [this] { ui::Guarded(this, [this] { lstMultClick(); }); });
+    connect(lstMult, &QListWidget::itemSelectionChanged, this, ui::Guard(this, [this] { lstMultClick(); }));
 
     txtBus = new QLineEdit(QStringLiteral("66"), this);
     txtBus->setObjectName(QStringLiteral("txtBus"));
@@ -237,14 +234,14 @@ void frmMain::Build() {
     cmdExit = ui::MakeButton(this, "cmdExit", Twips(0, 3490, 615, 255), QStringLiteral("EXIT"));
     ui::SetColour(cmdExit, QPalette::Button, QColor(0xC0, 0xC0, 0xFF));
     cmdExit->setCursor(ui::HandCursor());
-    connect(cmdExit, &QPushButton::clicked, this, [this] { ui::Guarded(this, [this] { close(); }); });
+    connect(cmdExit, &QPushButton::clicked, this, ui::Guard(this, [this] { close(); }));
 
     cmdCalc = ui::MakeButton(this, "cmdCalc", Twips(calcRest.x(), calcRest.y(), 975, 375),
                              QStringLiteral("&Calculate"));
     ui::SetColour(cmdCalc, QPalette::Button, Qt::white);
     cmdCalc->setCursor(ui::HandCursor());
     cmdCalc->installEventFilter(this);
-    connect(cmdCalc, &QPushButton::clicked, this, [this] { ui::Guarded(this, [this] { cmdCalcClick(); }); });
+    connect(cmdCalc, &QPushButton::clicked, this, ui::Guard(this, [this] { cmdCalcClick(); }));
 
     l1->installEventFilter(this);
 

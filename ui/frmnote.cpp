@@ -1,10 +1,10 @@
 #include "frmnote.h"
 
 #include "elements.h"
-#include "ui/frmmain.h"
 #include "guard.h"
-#include "ui/pictures.h"
 #include "prefs/noticepref.h"
+#include "ui/frmmain.h"
+#include "ui/pictures.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -139,8 +139,7 @@ void frmNote::Build() {
 
     Command1 = ui::MakeButton(this, "Command1", Twips(120, 2250, 615, 300), QStringLiteral("OK"));
     ui::SetColour(Command1, QPalette::Button, Qt::white);
-    connect(Command1, &QPushButton::clicked, this,
-            [this] { ui::Guarded(this, [this] { Command1Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, ui::Guard(this, [this] { Command1Click(); }));
 
     setTabOrder(Command1, chk);
     Command1->setFocus();

@@ -23,4 +23,11 @@ template <class Handler> void Guarded(QWidget* window, Handler&& handler) noexce
     }
 }
 
+// The same as a slot for connect(): the handler, run guarded, whenever the signal fires.
+template <class Handler> auto Guard(QWidget* window, Handler handler) {
+    return [window, handler = std::move(handler)]() mutable noexcept {
+        Guarded(window, handler);
+    };
+}
+
 } // namespace ui

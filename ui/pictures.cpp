@@ -35,10 +35,15 @@ constexpr Picture pictures[] = {
     {":/pictures/up.xpm", up_xpm},      {":/pictures/down.xpm", down_xpm},
 };
 
-// The whole scale factor of the main screen: pictures are enlarged by it, never blurred.
+// The whole factor that covers a device pixel ratio: pictures are enlarged by it, never blurred.
+int WholeFactor(qreal ratio) {
+    return qMax(1, static_cast<int>(std::ceil(ratio - 0.01)));
+}
+
+// The whole scale factor of the main screen.
 int WholeScale() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? qMax(1, static_cast<int>(std::ceil(screen->devicePixelRatio() - 0.01))) : 1;
+    return screen ? WholeFactor(screen->devicePixelRatio()) : 1;
 }
 
 QPixmap Enlarged(const QPixmap& picture, int factor) {
@@ -86,7 +91,7 @@ private:
     static constexpr int largestFactor = 4;
 
     void Provide(qreal scale) {
-        const int needed = qBound(1, static_cast<int>(std::ceil(scale - 0.01)), largestFactor);
+        const int needed = qMin(WholeFactor(scale), largestFactor);
         for (; provided_ < needed; ++provided_)
             icon_.addPixmap(Enlarged(picture_, provided_ + 1));
     }
