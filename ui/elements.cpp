@@ -16,14 +16,6 @@ int Pixels(int twips) {
     return static_cast<int>(std::lround(twips / twipsPerPixel));
 }
 
-// One family for both fonts: Qt then works out the fallback fonts for missing characters once, not once
-// per family name.
-QFont Face(double points) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(points);
-    return font;
-}
-
 } // namespace
 
 QRect Twips(int left, int top, int width, int height) {
@@ -33,14 +25,12 @@ QRect Twips(int left, int top, int width, int height) {
 }
 
 QFont SansSerif(double points, bool bold, bool underline) {
-    QFont font = Face(points);
+    // One family for every text: Qt then works out the fallback fonts for missing characters once.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(points);
     font.setBold(bold);
     font.setUnderline(underline);
     return font;
-}
-
-QFont Arial(double points) {
-    return Face(points);
 }
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {

@@ -15,11 +15,9 @@ namespace ui {
 // A rectangle in twips, rounded edge by edge to logical pixels so that shared edges stay shared.
 QRect Twips(int left, int top, int width, int height);
 
-// The classic dialog font and its smaller sans-serif companion, as the windows name them. Both are set
-// in Liberation Sans, which has the metrics of Arial and sets the dialog texts as compactly as the classic
-// dialog font, so every caption fits its label.
+// The one face of every text: Liberation Sans, which has the metrics of Arial and sets the dialog texts as
+// compactly as the classic dialog font, so every caption fits its label.
 QFont SansSerif(double points, bool bold = false, bool underline = false);
-QFont Arial(double points);
 
 struct LabelStyle {
     QColor text;

@@ -1,5 +1,7 @@
 #include "ui/frmmain.h"
 
+#include "anchoredbutton.h"
+#include "busfield.h"
 #include "core/buscalc.h"
 #include "core/numbertext.h"
 #include "elements.h"
@@ -9,15 +11,12 @@
 #include "ui/sharevari.h"
 #include "ui/startup.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QValidator>
 #include <array>
 #include <utility>
 
@@ -49,82 +48,6 @@ QPoint TwipsPoint(QPoint twips) {
 
 } // namespace
 
-namespace ui {
-
-// Holds what the user enters in the bus field to a few characters, while a longer text the program wrote
-// stays whole until the user edits it. An edit that only removes characters keeps what is left; any edit
-// that enters characters leaves at most `limit` of them in the field, the entered ones cut to fit.
-class TypingLimit : public QValidator {
-public:
-    TypingLimit(QObject* parent, int limit) : QValidator(parent), limit_(limit) {}
-
-    // The text and its selection (or the cursor, as an empty selection) before an event that may be the
-    // user's next edit. Only the first change after it counts as the user's.
-    void Before(const QString& text, int selStart, int selEnd) {
-        text_ = text;
-        selStart_ = selStart;
-        selEnd_ = selEnd;
-        armed_ = true;
-    }
-
-    // While set, texts are the program's own and pass whole.
-    bool programWrites = false;
-
-    State validate(QString& input, int& pos) const override {
-        if (programWrites || !armed_ || input == text_)
-            return Acceptable;
-        armed_ = false;
-        try {
-            return Limit(input, pos);
-        } catch (...) {
-            return Acceptable; // Qt cannot unwind through its text editing; the edit stands as made
-        }
-    }
-
-private:
-    State Limit(QString& input, int& pos) const {
-        if (input.size() <= limit_)
-            return Acceptable;
-        // Where the characters went in: in place of the selection, or wherever the text changed.
-        qsizetype kept = selStart_;
-        qsizetype tail = text_.size() - selEnd_;
-        if (!Keeps(input, kept, tail)) {
-            kept = 0;
-            while (kept < text_.size() && kept < input.size() && text_[kept] == input[kept])
-                ++kept;
-            tail = 0;
-            while (tail < text_.size() - kept && tail < input.size() - kept &&
-                   text_[text_.size() - 1 - tail] == input[input.size() - 1 - tail])
-                ++tail;
-        }
-        const qsizetype entered = input.size() - kept - tail;
-        if (entered <= 0)
-            return Acceptable; // only removed characters
-        const qsizetype room = qMax<qsizetype>(0, limit_ - kept - tail);
-        if (entered <= room)
-            return Acceptable;
-        QString cut = input.left(kept + room) + input.right(tail);
-        if (cut == text_)
-            return Invalid; // nothing fits: the edit is refused as a whole
-        input = cut;
-        pos = static_cast<int>(kept + room);
-        return Acceptable;
-    }
-
-    bool Keeps(const QString& input, qsizetype head, qsizetype tail) const {
-        return head >= 0 && tail >= 0 && input.size() >= head + tail && input.startsWith(text_.left(head)) &&
-               input.endsWith(text_.right(tail));
-    }
-
-    int limit_;
-    mutable bool armed_ = false;
-    QString text_;
-    qsizetype selStart_ = 0;
-    qsizetype selEnd_ = 0;
-};
-
-} // namespace ui
-
 frmMain::frmMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -141,8 +64,7 @@ void frmMain::Build() {
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ostrel"));
-    setWindowIcon(
-        ui::WindowIcon(QStringLiteral(":/icons/ostrel.xpm"), QStringLiteral(":/icons/ostrel16.xpm")));
+    setWindowIcon(ui::WindowIcon(ui::Picture::CalculatorIcon, ui::Picture::CalculatorIconSmall));
     setFixedSize(Twips(0, 0, 4845, 3750).size());
     ui::SetColour(this, QPalette::Window, QColor(0x40, 0x40, 0x40));
     setAutoFillBackground(true);
@@ -175,24 +97,24 @@ void frmMain::Build() {
     new Shape(this, "Shape1", Twips(180, 420, 990, 600), black, black, 3);
     new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), black, black);
     new Shape(this, "Shape5", Twips(180, 1150, 975, 375), black, black);
-    Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = ui::Arial(6.75)});
-    Label6 =
-        MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
-                  {.text = grey, .align = Qt::AlignHCenter, .font = ui::Arial(6.75), .background = black});
+    Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = ui::SansSerif(6.75)});
+    Label6 = MakeLabel(
+        this, "Label6", Twips(600, 3555, 4215, 255), {},
+        {.text = grey, .align = Qt::AlignHCenter, .font = ui::SansSerif(6.75), .background = black});
     MakeLabel(
         this, "Label7", Twips(120, 1680, 1455, 1575),
         QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "
                        "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
-        {.text = QColor(0xE0, 0xE0, 0xE0), .font = ui::Arial(6.75)});
+        {.text = QColor(0xE0, 0xE0, 0xE0), .font = ui::SansSerif(6.75)});
     new Shape(this, "Shape10", Twips(1310, 350, 280, 610), grey, black);
 
     DN = ui::MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
     Up = ui::MakeButton(this, "Up", Twips(1320, 360, 255, 255), {});
-    for (auto [button, picture, name] : {std::tuple{DN, ":/pictures/down.xpm", "Bus speed down"},
-                                         std::tuple{Up, ":/pictures/up.xpm", "Bus speed up"}}) {
-        button->setIcon(ui::CrispIcon(QString::fromLatin1(picture)));
+    for (auto [button, picture, name] : {std::tuple{DN, ui::Picture::DownArrow, "Bus speed down"},
+                                         std::tuple{Up, ui::Picture::UpArrow, "Bus speed up"}}) {
+        button->setIcon(ui::ButtonFace(picture));
         button->setIconSize(QSize(16, 16));
-        button->setCursor(ui::PictureCursor(QString::fromLatin1(picture)));
+        button->setCursor(ui::PictureCursor(picture));
         button->setAccessibleName(QString::fromLatin1(name));
     }
     connect(Up, &QPushButton::clicked, this, ui::Guard(this, [this] { StepClick(core::Step::Up); }));
@@ -209,39 +131,30 @@ void frmMain::Build() {
     // assistive tool.
     connect(lstMult, &QListWidget::itemSelectionChanged, this, ui::Guard(this, [this] { lstMultClick(); }));
 
-    txtBus = new QLineEdit(QStringLiteral("66"), this);
+    txtBus = new ui::BusField(QStringLiteral("66"), this, busTypingLimit);
     txtBus->setObjectName(QStringLiteral("txtBus"));
     txtBus->setGeometry(Twips(120, 360, 975, 585));
     txtBus->setFont(ui::SansSerif(24));
     txtBus->setAlignment(Qt::AlignCenter);
     txtBus->setFrame(false);
-    txtBus->setMaxLength(busTypingLimit);
-    typingLimit_ = new ui::TypingLimit(txtBus, busTypingLimit);
-    txtBus->setValidator(typingLimit_);
-    txtBus->installEventFilter(this);
     ui::SetColour(txtBus, QPalette::Base, QColor(0x40, 0x00, 0x00));
     ui::SetColour(txtBus, QPalette::Text, QColor(0xFF, 0xE0, 0xC0));
     label4->setBuddy(txtBus);
-    // Typing never lengthens the text past the limit; a longer text the step buttons wrote may still be
-    // shortened by the user, and the limit closes in behind every such edit.
-    connect(txtBus, &QLineEdit::textEdited, this, [this](const QString& text) {
-        ui::Guarded(this, [&] {
-            const QScopedValueRollback settled(typingLimit_->programWrites, true);
-            txtBus->setMaxLength(qMax(busTypingLimit, text.size()));
-        });
-    });
 
     cmdExit = ui::MakeButton(this, "cmdExit", Twips(0, 3490, 615, 255), QStringLiteral("EXIT"));
     ui::SetColour(cmdExit, QPalette::Button, QColor(0xC0, 0xC0, 0xFF));
     cmdExit->setCursor(ui::HandCursor());
     connect(cmdExit, &QPushButton::clicked, this, ui::Guard(this, [this] { close(); }));
 
-    cmdCalc = ui::MakeButton(this, "cmdCalc", Twips(calcRest.x(), calcRest.y(), 975, 375),
-                             QStringLiteral("&Calculate"));
-    ui::SetColour(cmdCalc, QPalette::Button, Qt::white);
-    cmdCalc->setCursor(ui::HandCursor());
-    cmdCalc->installEventFilter(this);
-    connect(cmdCalc, &QPushButton::clicked, this, ui::Guard(this, [this] { cmdCalcClick(); }));
+    auto* calc = new ui::AnchoredButton(QStringLiteral("&Calculate"), this, TwipsPoint(calcRest));
+    calc->setObjectName(QStringLiteral("cmdCalc"));
+    calc->setGeometry(Twips(calcRest.x(), calcRest.y(), 975, 375));
+    ui::SetColour(calc, QPalette::Button, Qt::white);
+    calc->setCursor(ui::HandCursor());
+    connect(calc, &ui::AnchoredButton::mouseDown, this, ui::Guard(this, [this] { cmdCalcMouseDown(); }));
+    connect(calc, &ui::AnchoredButton::mouseUp, this, ui::Guard(this, [this] { cmdCalcMouseUp(); }));
+    connect(calc, &QPushButton::clicked, this, ui::Guard(this, [this] { cmdCalcClick(); }));
+    cmdCalc = calc;
 
     l1->installEventFilter(this);
 
@@ -275,29 +188,11 @@ void frmMain::Load() {
                              QString::number(OSTREL_VERSION_PATCH)));
 }
 
+// The heading takes a click as a button does: pressed and released over it with the left button.
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-    if (watched == cmdCalc) {
-        if (press) {
-            ui::Guarded(this, [this] { cmdCalcMouseDown(); });
-        } else if ((type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) && !redelivering_) {
-            if (type == QEvent::MouseButtonRelease)
-                ui::Guarded(this, [this] { cmdCalcMouseUp(); });
-            // While pressed the button sits on its shadow, but the press belongs to the place it rests
-            // at: every move and the release are judged against that place, so that a hand that wobbles
-            // near its edge still clicks.
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPointF global = mouse->globalPosition();
-            const QPointF inWindow = mapFromGlobal(global);
-            QMouseEvent atRest(type, inWindow - QPointF(TwipsPoint(calcRest)), inWindow, global,
-                               mouse->button(), mouse->buttons(), mouse->modifiers(),
-                               mouse->pointingDevice());
-            const QScopedValueRollback redelivering(redelivering_, true);
-            QCoreApplication::sendEvent(cmdCalc, &atRest);
-            return true;
-        }
-    } else if (watched == l1 && (press || type == QEvent::MouseButtonRelease)) {
+    if (watched == l1 && (press || type == QEvent::MouseButtonRelease)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
@@ -306,35 +201,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         } else if (std::exchange(l1Pressed_, false) && l1->rect().contains(mouse->position().toPoint())) {
             ui::Guarded(this, [this] { l1Click(); });
         }
-    } else if (watched == txtBus) {
-        switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::ContextMenu:
-        case QEvent::Drop:
-            // Any of these may edit the text; the limit needs to know what stood there before.
-            if (txtBus->hasSelectedText())
-                typingLimit_->Before(txtBus->text(), txtBus->selectionStart(), txtBus->selectionEnd());
-            else
-                typingLimit_->Before(txtBus->text(), txtBus->cursorPosition(), txtBus->cursorPosition());
-            break;
-        default:
-            break;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void frmMain::WriteBus(const QString& text) {
-    const QScopedValueRollback writing(typingLimit_->programWrites, true);
-    txtBus->setMaxLength(qMax(busTypingLimit, text.size()));
-    txtBus->setText(text);
-}
 void frmMain::StepClick(core::Step step) {
     if (const auto text = core::StepBus(Std(txtBus->text()), step, decimal_))
-        WriteBus(Q(*text));
+        txtBus->setText(Q(*text));
 }
 
 void frmMain::cmdCalcMouseDown() {

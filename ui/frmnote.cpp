@@ -106,8 +106,7 @@ bool frmNote::Load() {
 void frmNote::Build() {
     using ui::Twips;
 
-    setWindowIcon(
-        ui::WindowIcon(QStringLiteral(":/icons/notice.xpm"), QStringLiteral(":/icons/notice16.xpm")));
+    setWindowIcon(ui::WindowIcon(ui::Picture::NoticeIcon, ui::Picture::NoticeIconSmall));
     setFixedSize(Twips(0, 0, 3525, 2640).size());
     ui::SetColour(this, QPalette::Window, Qt::black);
     setAutoFillBackground(true);

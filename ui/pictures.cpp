@@ -13,8 +13,8 @@ namespace ui {
 namespace {
 
 // XPM and XBM files are C source: compiled in, they are decoded by Qt's own readers straight from memory.
-// Reading them as files or resources would make Qt load every installed image-format plugin first, to
-// ask each whether it knows the format.
+// Reading them as files would make Qt load every installed image-format plugin first, to ask each whether
+// it knows the format.
 #include "cursors/hand-mask.xbm"
 #include "cursors/hand.xbm"
 #include "icons/notice.xpm"
@@ -24,37 +24,36 @@ namespace {
 #include "pictures/down.xpm"
 #include "pictures/up.xpm"
 
-struct Picture {
-    const char* name;
-    const char* const* xpm;
-};
-
-constexpr Picture pictures[] = {
-    {":/icons/ostrel.xpm", ostrel_xpm}, {":/icons/ostrel16.xpm", ostrel16_xpm},
-    {":/icons/notice.xpm", notice_xpm}, {":/icons/notice16.xpm", notice16_xpm},
-    {":/pictures/up.xpm", up_xpm},      {":/pictures/down.xpm", down_xpm},
-};
-
-// The whole factor that covers a device pixel ratio: pictures are enlarged by it, never blurred.
-int WholeFactor(qreal ratio) {
-    return qMax(1, static_cast<int>(std::ceil(ratio - 0.01)));
+const char* const* Xpm(Picture picture) {
+    switch (picture) {
+    case Picture::CalculatorIcon:
+        return ostrel_xpm;
+    case Picture::CalculatorIconSmall:
+        return ostrel16_xpm;
+    case Picture::NoticeIcon:
+        return notice_xpm;
+    case Picture::NoticeIconSmall:
+        return notice16_xpm;
+    case Picture::UpArrow:
+        return up_xpm;
+    case Picture::DownArrow:
+        return down_xpm;
+    }
+    return nullptr;
 }
 
-// The whole scale factor of the main screen.
-int WholeScale() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? WholeFactor(screen->devicePixelRatio()) : 1;
-}
-
-QPixmap Enlarged(const QPixmap& picture, int factor) {
-    QPixmap large = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    large.setDevicePixelRatio(factor);
+// The picture enlarged to `size` device pixels without smoothing, for a device pixel ratio of `ratio`.
+QPixmap Enlarged(const QPixmap& picture, QSize size, qreal ratio) {
+    QPixmap large = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    large.setDevicePixelRatio(ratio);
     return large;
 }
 
-// Holds a picture and hands it out enlarged by the whole factor a screen asks for; an enlargement is made
-// the first time it is asked for, so a screen of one device pixel per pixel never pays for the others.
-// Choosing among the pictures, and the looks of disabled or active faces, stay with Qt's own pixmap icon.
+// Hands out a picture enlarged to exactly the device pixels a face covers, whole ratio or not: at 1.75 a
+// 16x16 picture becomes 28x28, each of its pixels one or two device pixels wide, never a blend of two.
+// Qt's own pixmap icon, left to itself, would shrink the next larger face with smoothing. It still does
+// the rest: choosing among the faces made so far and the looks of disabled or active faces. A face is
+// made the first time a screen asks for it.
 class CrispIconEngine : public QIconEngine {
 public:
     explicit CrispIconEngine(const QPixmap& picture) : picture_(picture), icon_(picture) {}
@@ -66,11 +65,8 @@ public:
         return icon_.actualSize(size, mode, state);
     }
 
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-        QList<QSize> sizes;
-        for (int factor = 1; factor <= largestFactor; ++factor)
-            sizes.append(picture_.size() * factor);
-        return sizes;
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon_.availableSizes(mode, state);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
@@ -78,27 +74,29 @@ public:
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        Provide(scale);
+        Provide(size, scale);
         return icon_.pixmap(size / scale, scale, mode, state);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        Provide(painter->device()->devicePixelRatio());
+        const qreal scale = painter->device()->devicePixelRatio();
+        Provide(rect.size() * scale, scale);
         icon_.paint(painter, rect, Qt::AlignCenter, mode, state);
     }
 
 private:
-    static constexpr int largestFactor = 4;
-
-    void Provide(qreal scale) {
-        const int needed = qMin(WholeFactor(scale), largestFactor);
-        for (; provided_ < needed; ++provided_)
-            icon_.addPixmap(Enlarged(picture_, provided_ + 1));
+    // Only enlargements: a face smaller than the picture is left to Qt's smoothing, which keeps more of it.
+    void Provide(QSize device, qreal scale) {
+        const QSize own = picture_.size();
+        if (device.width() <= own.width() || device.height() <= own.height() || provided_.contains(device))
+            return;
+        icon_.addPixmap(Enlarged(picture_, device, scale));
+        provided_.append(device);
     }
 
     QPixmap picture_;
     QIcon icon_;
-    int provided_ = 1;
+    QList<QSize> provided_;
 };
 
 QBitmap Bits(const unsigned char* bits, int width, int height) {
@@ -107,26 +105,27 @@ QBitmap Bits(const unsigned char* bits, int width, int height) {
 
 } // namespace
 
-QPixmap Pixmap(const QString& name) {
-    for (const Picture& picture : pictures)
-        if (name == QLatin1String(picture.name))
-            return QPixmap(picture.xpm);
-    return {};
+QPixmap Pixmap(Picture picture) {
+    return QPixmap(Xpm(picture));
 }
 
-QIcon WindowIcon(const QString& large, const QString& small) {
+QIcon WindowIcon(Picture large, Picture small) {
     QIcon icon;
     icon.addPixmap(Pixmap(large));
     icon.addPixmap(Pixmap(small));
     return icon;
 }
 
-QIcon CrispIcon(const QString& name) {
-    return QIcon(new CrispIconEngine(Pixmap(name)));
+QIcon ButtonFace(Picture picture) {
+    return QIcon(new CrispIconEngine(Pixmap(picture)));
 }
 
-QCursor PictureCursor(const QString& name) {
-    return QCursor(Enlarged(Pixmap(name), WholeScale()));
+QCursor PictureCursor(Picture picture) {
+    // A cursor is shown in whole device pixels: the picture is enlarged by the whole factor of the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int factor = screen ? qMax(1, static_cast<int>(std::ceil(screen->devicePixelRatio() - 0.01))) : 1;
+    const QPixmap shown = Pixmap(picture);
+    return QCursor(Enlarged(shown, shown.size() * factor, factor));
 }
 
 QCursor HandCursor() {

@@ -11,9 +11,6 @@ class QPushButton;
 namespace core {
 enum class Step;
 }
-namespace ui {
-class TypingLimit;
-}
 
 // The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
 // the processor speed and the six bus divider results.
@@ -37,15 +34,8 @@ private:
     void lstMultClick();
     void l1Click();
 
-    // Writes a bus text the program made; only typing is held to the field's limit.
-    void WriteBus(const QString& text);
-
     std::string decimal_;
-    // Set while a mouse event of Calculate, placed against its resting position, is handed on to it.
-    bool redelivering_ = false;
     bool l1Pressed_ = false;
-
-    ui::TypingLimit* typingLimit_ = nullptr;
 
     QLineEdit* txtBus = nullptr;
     QListWidget* lstMult = nullptr;

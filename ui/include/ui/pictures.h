@@ -4,22 +4,29 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The program's pictures, kept sharp on screens with more than one device pixel per logical pixel.
-// Pictures are named as in assets/assets.qrc, e.g. ":/icons/ostrel.xpm", but compiled into the program
-// from the asset files, so that none is read through Qt's image plugins.
+// The program's pictures, compiled in from the files in assets/ and kept sharp at every device pixel
+// ratio: a picture pixel always becomes a block of whole device pixels, never a blend.
 namespace ui {
 
-// One picture; a null pixmap for a name that is not one of the XPM pictures.
-QPixmap Pixmap(const QString& name);
+enum class Picture {
+    CalculatorIcon,      // icons/ostrel.xpm, 32x32
+    CalculatorIconSmall, // icons/ostrel16.xpm
+    NoticeIcon,          // icons/notice.xpm, 32x32
+    NoticeIconSmall,     // icons/notice16.xpm
+    UpArrow,             // pictures/up.xpm, 16x16
+    DownArrow,           // pictures/down.xpm, 16x16
+};
+
+QPixmap Pixmap(Picture picture);
 
 // A window icon from its 32x32 and 16x16 pictures.
-QIcon WindowIcon(const QString& large, const QString& small);
+QIcon WindowIcon(Picture large, Picture small);
 
-// A small picture for a button face, enlarged by whole factors without smoothing.
-QIcon CrispIcon(const QString& name);
+// A small picture for a button face.
+QIcon ButtonFace(Picture picture);
 
 // A cursor showing a picture, its hot spot in the middle.
-QCursor PictureCursor(const QString& name);
+QCursor PictureCursor(Picture picture);
 
 // The hand pressing a key, over the buttons that act when clicked.
 QCursor HandCursor();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace ui {
+
+// A one-line field that holds what the user enters to a few characters, while a longer text the program
+// wrote stays whole until the user edits it. An edit that only removes characters keeps what is left; an
+// edit that enters characters leaves at most `limit` of them in the field, the entered ones cut to fit.
+// Only edits the field makes while it handles one of its own events (keys, mouse, input method, drops,
+// its context menu) are the user's; text set from outside, by the program or an assistive tool, is not
+// limited.
+class BusField : public QLineEdit {
+public:
+    BusField(const QString& text, QWidget* parent, int limit);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    class Limit;
+    friend class Limit;
+
+    // Cuts a user's edit to fit, given the text and cursor it would leave.
+    bool Fit(QString& text, int& cursor) const;
+
+    int limit_;
+    bool handling_ = false;
+    QString before_;
+};
+
+} // namespace ui
