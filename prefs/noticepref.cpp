@@ -20,6 +20,12 @@ namespace {
 // person typed; reading no further keeps a huge or endless file from stalling the start.
 constexpr std::size_t maxLine = 4096;
 
+// The name for the system calls, which want it ending in a NUL.
+const char* FileNameC() {
+    static const std::string name(fileName);
+    return name.c_str();
+}
+
 const QString& FilePath() {
     static const QString path = QString::fromLatin1(fileName.data(), static_cast<qsizetype>(fileName.size()));
     return path;
@@ -41,7 +47,7 @@ const QString& FilePath() {
 bool ReadSkipNotice(std::string_view decimal) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer. The type is checked on the opened file
     // itself, so that nothing swapped in after the check is read: a device or pipe may never end.
-    const int fd = ::open(fileName.data(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(FileNameC(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info {};
@@ -86,7 +92,7 @@ void WriteNoticePref(int value) {
         // A directory fails to open; a device or pipe is written in place, since renaming a new file
         // over it would replace the device itself. A pipe without a reader fails instead of waiting.
         QFile file;
-        const int fd = ::open(fileName.data(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(FileNameC(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             Fail(QString::fromLocal8Bit(std::strerror(errno)));
         if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {

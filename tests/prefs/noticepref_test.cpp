@@ -84,6 +84,10 @@ TEST_F(NoticePrefTest, SkipsOnlyWhenTheFirstLineHoldsOne) {
         {" 1 \r\n" + QByteArray(8 << 20, 'x'), ".", true},
         {QByteArray(8 << 20, ' '), ".", false},
         {QByteArray(8 << 20, ' ') + "1", ".", false},
+        // A line of up to 4096 characters is read, however it ends; a longer one without a line end is not.
+        {" 1" + QByteArray(4094, ' '), ".", true},
+        {" 1" + QByteArray(4095, ' '), ".", false},
+        {" 1" + QByteArray(4094, ' ') + "\r\n", ".", true},
     };
     for (const auto& c : cases) {
         Put(c.content);
@@ -195,8 +199,17 @@ TEST_F(NoticePrefTest, WritesTheExactLine) {
 }
 
 TEST_F(NoticePrefTest, WriteFailuresAreRaised) {
+    // Each failure names the file, its folder and the system's own reason.
+    const auto reason = [](const std::string& why) {
+        return "mivo.dat in " + QDir::currentPath().toStdString() + ": " + why;
+    };
     ASSERT_TRUE(QDir().mkdir("mivo.dat"));
-    EXPECT_THROW(WriteNoticePref(1), FileError);
+    try {
+        WriteNoticePref(1);
+        ADD_FAILURE() << "writing over a folder succeeded";
+    } catch (const FileError& error) {
+        EXPECT_EQ(reason("Is a directory"), std::string(error.what()));
+    }
     ASSERT_TRUE(QDir().rmdir("mivo.dat"));
 
     // A full device accepts the open and refuses the bytes.
@@ -205,14 +218,18 @@ TEST_F(NoticePrefTest, WriteFailuresAreRaised) {
         WriteNoticePref(1);
         ADD_FAILURE() << "writing to a full device succeeded";
     } catch (const FileError& error) {
-        EXPECT_EQ("mivo.dat in " + QDir::currentPath().toStdString() + ": No space left on device",
-                  std::string(error.what()));
+        EXPECT_EQ(reason("No space left on device"), std::string(error.what()));
     }
     ASSERT_TRUE(QFile::remove("mivo.dat"));
 
     // A pipe nobody reads must fail rather than wait.
     ASSERT_EQ(0, ::mkfifo("mivo.dat", 0600));
-    EXPECT_THROW(WriteNoticePref(1), FileError);
+    try {
+        WriteNoticePref(1);
+        ADD_FAILURE() << "writing to a pipe without a reader succeeded";
+    } catch (const FileError& error) {
+        EXPECT_EQ(reason("No such device or address"), std::string(error.what()));
+    }
 }
 
 TEST_F(NoticePrefTest, ReadOnlyFolderKeepsTheOldValue) {

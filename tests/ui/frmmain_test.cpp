@@ -1,14 +1,19 @@
+#include "layout.h"
 #include "ui/frmmain.h"
 #include "ui/sharevari.h"
 #include "uitest.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -170,18 +175,11 @@ TEST_F(MainWindowTest, OpensWithItsFirstTexts) {
 TEST_F(MainWindowTest, ElementsSitWhereTheLayoutPutsThem) {
     Open();
     EXPECT_EQ(QSize(323, 250), main->size());
-    const struct {
-        const char* name;
-        QRect pixels;
-    } cases[] = {
-        {"DN", {88, 46, 17, 17}},      {"Up", {88, 24, 17, 17}},      {"lstMult", {120, 64, 49, 67}},
-        {"txtBus", {8, 24, 65, 39}},   {"cmdExit", {0, 233, 41, 17}}, {"cmdCalc", {8, 72, 65, 25}},
-        {"l1", {120, 8, 177, 41}},     {"lblSpd", {192, 64, 73, 33}}, {"Label6", {40, 237, 281, 17}},
-        {"Shape10", {87, 23, 19, 41}}, {"Line1", {208, 144, 1, 64}},  {"Shape1", {12, 28, 66, 40}},
-        {"Label7", {8, 112, 97, 105}}, {"AGP3", {216, 192, 65, 17}},  {"Shape8", {200, 72, 105, 65}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.pixels, Find<QWidget>(main, c.name)->geometry()) << c.name;
+    for (const auto& c : layout) {
+        if (QString::fromLatin1(c.window) == "frmMain") {
+            EXPECT_EQ(c.pixels, Find<QWidget>(main, c.name)->geometry()) << c.name;
+        }
+    }
 }
 
 // Colours sampled where one element shows: a wrong colour or a wrong stacking order changes them.
@@ -209,6 +207,13 @@ TEST_F(MainWindowTest, DrawsPanelsShadowsAndColours) {
         {"speed panel shadow", {300, 132}, 0x000000},
         {"line above the divider panel", {208, 170}, 0x000000},
         {"panel behind the arrows", {96, 43}, 0x808080},
+        // Each panel's border is one pixel wide: just inside it the panel shows.
+        {"divider panel's left border", {120, 180}, 0x000000},
+        {"divider panel inside its left border", {121, 180}, 0x808080},
+        {"speed panel's left border", {192, 120}, 0x000000},
+        {"speed panel inside its left border", {193, 120}, 0x808080},
+        {"left border of the panel behind the arrows", {87, 43}, 0x000000},
+        {"panel behind the arrows inside its left border", {88, 43}, 0x808080},
         {"version strip", {45, 240}, 0x000000},
     };
     for (const auto& c : cases)
@@ -368,6 +373,15 @@ TEST_F(MainWindowTest, EveryChangeOfTheChosenItemShowsItsSpeed) {
     Type(QStringLiteral("100"));
     QTest::mouseClick(cmdCalc, Qt::LeftButton);
     EXPECT_EQ(QStringLiteral("1100"), lblSpd->text());
+
+    // The first position is remembered as well as any other.
+    ClickItem(0);
+    EXPECT_EQ(0, ShareVari::SelIndex);
+    Type(QStringLiteral("90"));
+    QTest::mouseClick(cmdCalc, Qt::LeftButton);
+    ASSERT_EQ(1, lstMult->selectedItems().size());
+    EXPECT_EQ(0, lstMult->row(lstMult->selectedItems().front()));
+    EXPECT_EQ(QStringLiteral("270"), lblSpd->text());
 }
 
 TEST_F(MainWindowTest, TooLargeBusSpeedIsReportedAndLeavesNoStaleFigure) {
@@ -588,6 +602,80 @@ TEST_F(MainWindowTest, EveryUserEditLeavesAtMostThreeCharacters) {
         // A full field takes no further character.
         QTest::keyClick(txtBus, Qt::Key_End);
         QTest::keyClicks(txtBus, QStringLiteral("9"));
+        EXPECT_EQ(QString::fromLatin1(c.expected), txtBus->text()) << c.what;
+        CloseAllWindows();
+    }
+}
+
+// Characters come into the field by more ways than keys and the clipboard: an input method commits them,
+// possibly replacing what stood before the cursor, and text is dropped wherever the pointer lets go.
+// Each counts as entered by the user. An assistive tool that sets the text is not typing: its text
+// stands whole, as the program's own does.
+TEST_F(MainWindowTest, TypingLimitHoldsForInputMethodsDropsAndNotAssistiveTools) {
+    const auto commit = [](QLineEdit* field, const char* text, int replaceFrom, int replaceLength) {
+        QInputMethodEvent event;
+        event.setCommitString(QString::fromLatin1(text), replaceFrom, replaceLength);
+        QCoreApplication::sendEvent(field, &event);
+    };
+    const auto drop = [](QLineEdit* field, const char* text, bool atStart) {
+        QMimeData data;
+        data.setText(QString::fromLatin1(text));
+        const QPoint at =
+            atStart ? QPoint(1, field->height() / 2) : QPoint(field->width() - 2, field->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(field, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(field, &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(field, &dropped);
+    };
+    const auto assist = [](QLineEdit* field, const char* text) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(nullptr, accessible);
+        ASSERT_NE(nullptr, accessible->editableTextInterface());
+        accessible->editableTextInterface()->insertText(static_cast<int>(field->text().size()),
+                                                        QString::fromLatin1(text));
+    };
+    const struct {
+        const char* what;
+        const char* start; // typed, or written by the step buttons when longer than three characters
+        std::function<void(QLineEdit*)> edit;
+        const char* expected;
+    } cases[] = {
+        {"input method over the whole text", "12",
+         [&](QLineEdit* f) {
+             QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+             commit(f, "4567", 0, 0);
+         },
+         "456"},
+        {"input method at the end", "12", [&](QLineEdit* f) { commit(f, "4567", 0, 0); }, "124"},
+        {"input method replacing the last character", "-100", [&](QLineEdit* f) { commit(f, "7", -1, 1); },
+         "-10"},
+        {"input method into a full field", "-100", [&](QLineEdit* f) { commit(f, "7", 0, 0); }, "-100"},
+        {"drop at the end", "12", [&](QLineEdit* f) { drop(f, "4567", false); }, "124"},
+        {"drop at the start", "12", [&](QLineEdit* f) { drop(f, "4567", true); }, "412"},
+        {"drop into a full field", "-100", [&](QLineEdit* f) { drop(f, "7", true); }, "-100"},
+        {"assistive tool", "12", [&](QLineEdit* f) { assist(f, "4567"); }, "124567"},
+        {"assistive tool after a key press", "-100",
+         [&](QLineEdit* f) {
+             QTest::keyClick(f, Qt::Key_End);
+             assist(f, "9");
+         },
+         "-1009"},
+    };
+    for (const auto& c : cases) {
+        Open();
+        const QString start = QString::fromLatin1(c.start);
+        if (start.size() > 3) {
+            Type(QStringLiteral("-99"));
+            QTest::mouseClick(DN, Qt::LeftButton);
+        } else {
+            Type(start);
+        }
+        ASSERT_EQ(start, txtBus->text()) << c.what;
+        txtBus->setFocus();
+        QTest::keyClick(txtBus, Qt::Key_End);
+        c.edit(txtBus);
         EXPECT_EQ(QString::fromLatin1(c.expected), txtBus->text()) << c.what;
         CloseAllWindows();
     }

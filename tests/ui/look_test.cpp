@@ -1,3 +1,4 @@
+#include "layout.h"
 #include "ui/frmmain.h"
 #include "ui/startup.h"
 #include "uitest.h"
@@ -60,35 +61,11 @@ protected:
 // Every element of both windows, in logical pixels, listed from the bottom of each window's stack to the
 // top: the place, the size and the stacking order are checked together.
 TEST_F(LookTest, EveryElementHasItsPlaceSizeAndLayer) {
-    const struct {
-        const char* window;
-        const char* name;
-        QRect pixels;
-    } cases[] = {
-        {"frmMain", "Shape8", {200, 72, 105, 65}},  {"frmMain", "Shape7", {192, 64, 105, 65}},
-        {"frmMain", "Shape6", {128, 152, 177, 65}}, {"frmMain", "Shape4", {120, 144, 178, 65}},
-        {"frmMain", "Shape3", {128, 16, 177, 41}},  {"frmMain", "l1", {120, 8, 177, 41}},
-        {"frmMain", "Label1", {128, 144, 73, 17}},  {"frmMain", "Label2", {216, 144, 81, 17}},
-        {"frmMain", "Line1", {208, 144, 1, 64}},    {"frmMain", "lblPCI", {128, 160, 65, 17}},
-        {"frmMain", "lblSpd", {192, 64, 73, 33}},   {"frmMain", "Label3", {264, 75, 25, 17}},
-        {"frmMain", "lblpci3", {128, 192, 65, 17}}, {"frmMain", "lblpci2", {128, 176, 65, 17}},
-        {"frmMain", "AGP2", {216, 176, 65, 17}},    {"frmMain", "AGP3", {216, 192, 65, 17}},
-        {"frmMain", "AGP", {216, 160, 65, 17}},     {"frmMain", "Label4", {8, 5, 97, 17}},
-        {"frmMain", "Shape1", {12, 28, 66, 40}},    {"frmMain", "Shape2", {128, 72, 49, 65}},
-        {"frmMain", "Shape5", {12, 77, 65, 25}},    {"frmMain", "Label5", {200, 88, 89, 33}},
-        {"frmMain", "Label6", {40, 237, 281, 17}},  {"frmMain", "Label7", {8, 112, 97, 105}},
-        {"frmMain", "Shape10", {87, 23, 19, 41}},   {"frmMain", "DN", {88, 46, 17, 17}},
-        {"frmMain", "Up", {88, 24, 17, 17}},        {"frmMain", "lstMult", {120, 64, 49, 67}},
-        {"frmMain", "txtBus", {8, 24, 65, 39}},     {"frmMain", "cmdExit", {0, 233, 41, 17}},
-        {"frmMain", "cmdCalc", {8, 72, 65, 25}},    {"frmNote", "Label2", {16, 8, 201, 17}},
-        {"frmNote", "Label1", {16, 24, 201, 113}},  {"frmNote", "Shape1", {0, 0, 235, 176}},
-        {"frmNote", "chk", {104, 152, 121, 17}},    {"frmNote", "Command1", {8, 150, 41, 20}},
-    };
     EXPECT_EQ(QSize(323, 250), main->size());
     EXPECT_EQ(QSize(235, 176), note->size());
     QStringList expectedMain;
     QStringList expectedNote;
-    for (const auto& c : cases) {
+    for (const auto& c : layout) {
         QWidget* element = Find<QWidget>(WindowNamed(c.window), c.name);
         if (!element)
             continue;
@@ -220,6 +197,23 @@ TEST_F(LookTest, TextLiesAbovePanels) {
         Find<QWidget>(main, "l1")->geometry() & Find<QWidget>(main, "Shape3")->geometry();
     EXPECT_GE(Count(mainImage, overShadow, 0xFFFFFF), overShadow.width() * overShadow.height() / 2);
     EXPECT_GE(Count(mainImage, overShadow, 0x000000, 0x28), 3);
+}
+
+// The check box's box stands at the right edge of its rectangle, centred between its top and bottom.
+TEST_F(LookTest, CheckBoxStandsAtTheRightEdgeCentred) {
+    const QImage image = note->grab().toImage();
+    const QRect chk = Find<QWidget>(note, "chk")->geometry();
+    // The box is what is not black in the right end of the rectangle, which the text never reaches.
+    const QRect end(chk.right() - 19, chk.top(), 20, chk.height());
+    QRect box;
+    for (int y = end.top(); y <= end.bottom(); ++y)
+        for (int x = end.left(); x <= end.right(); ++x)
+            if (image.pixel(x, y) != qRgb(0, 0, 0))
+                box |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_EQ(chk.right(), box.right());
+    // Fusion's 13-pixel box with its one-pixel shadow below, in the 17 rows of the rectangle.
+    EXPECT_EQ(QRect(chk.right() - 13, chk.top() + 1, 14, 14), box);
 }
 
 // Every picture and cursor is there, at its size; the hand cursor points with its finger tip.
