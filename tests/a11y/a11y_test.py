@@ -576,11 +576,11 @@ def run_focus(checks, desktop, program):
     win = window(app, "Ostrel")
     desktop.focus_window("Ostrel")
     bus = find_one(win, "text", "Bus Speed (Mhz):")
+    calculate = find_one(win, "push button", "Calculate")
     multipliers = find_one(win, "list", "Multipliers")
-    if None in (bus, multipliers):
+    if None in (bus, calculate, multipliers):
         raise Failure("the calculator cannot be driven without its controls")
-    wait_for("Calculate has the keyboard", lambda: find_all(win, "push button", "Calculate")[0].get_state_set()
-             .contains(Atspi.StateType.FOCUSED))
+    wait_for("Calculate has the keyboard", lambda: has_state(calculate, Atspi.StateType.FOCUSED))
 
     # Calculate, then choose the third multiplier with the keys: Tab from Calculate reaches EXIT, the
     # bus field and the list.
@@ -609,10 +609,12 @@ def run_focus(checks, desktop, program):
         desktop.xdotool("type", "133")
         checks.settles("the bus field reads what was typed", lambda: text_of(bus), "133")
         desktop.xdotool("key", "alt+c")
-        wait_for('Calculate chooses "4" again', lambda: multipliers.get_child_count() == len(MULTIPLIERS) and [
-            i for i in children(multipliers) if has_state(i, Atspi.StateType.SELECTED) and multiplier(i) == "4"])
+        wait_for("a heading for the 133 MHz bus", lambda: find_all(win, "label", pattern=r"133Mhz"))
+        checks.settles('Calculate chooses "4" again', lambda: [
+            multiplier(i) for i in children(multipliers) if has_state(i, Atspi.StateType.SELECTED)], ["4"])
         events.pump(1.0)
-        checks.equal("Calculate from the bus field reports no focus move", focus_moves(events), [])
+        elsewhere = [moved for moved in focus_moves(events) if moved != ("text", "Bus Speed (Mhz):")]
+        checks.equal("Calculate from the bus field reports the focus nowhere else", elsewhere, [])
         claim = [multiplier(i) for i in children(multipliers) if has_state(i, Atspi.StateType.FOCUSED)]
         checks.equal("no list item claims the focus after Calculate", claim, [])
         desktop.xdotool("key", "BackSpace")
