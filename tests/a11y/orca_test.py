@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import a11y_test as a11y  # noqa: E402
 
 BUDGET = 100.0  # all waits of a run together, well inside the 120 s CTest allows
+START = 30.0  # the longest Orca may take to start, in seconds: it loads all its scripts first
 UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{.*\})?\s*$")
 
 RESULTS_133 = ("133 megahertz bus. PCI bus at 1/2: 66. PCI bus at 1/3: 44. PCI bus at 1/4: 33. "
@@ -73,9 +74,10 @@ class Speech:
         with self._lock:
             return self._said[mark:]
 
-    def heard(self, mark, expected):
-        """Whether Orca said something containing `expected` after `mark`, waiting for it if need be."""
-        end = a11y.deadline()
+    def heard(self, mark, expected, wait=a11y.WAIT):
+        """Whether Orca said something containing `expected` after `mark`, waiting up to `wait` seconds for
+        it if need be."""
+        end = min(time.monotonic() + wait, a11y.run_deadline)
         while True:
             if any(expected in said for said in self.since(mark)):
                 return True
@@ -98,8 +100,8 @@ def start_orca(desktop):
     # start command it would try to start one again and again, and hang waiting for it.
     env = dict(desktop.env, HOME=home, SPEECHD_CMD="/bin/false")
     desktop.spawn("orca", ["orca", "--debug-file", speech.terminal, "-u", os.path.join(home, "orca")], env=env)
-    if not speech.heard(0, "Screen reader on."):
-        raise a11y.Failure("Orca did not start within its wait")
+    if not speech.heard(0, "Screen reader on.", START):
+        raise a11y.Failure(f"Orca did not start within {START:g} s")
     return speech
 
 
