@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QListView>
@@ -312,6 +313,11 @@ void DescribeChoice(QListWidget* list, QListWidgetItem* chosen, const QString& t
             item->setData(Qt::AccessibleTextRole, QVariant());
     }
     chosen->setData(Qt::AccessibleTextRole, text);
+    // A click chooses the item and gives it the focus before a screen reader has dealt with the click
+    // itself. Orca then takes the item under the pointer as focused already and says nothing when the
+    // focus report arrives; a notification is said in any case.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        Announce(list->window(), text);
 }
 
 } // namespace ui

@@ -25,7 +25,7 @@ void Announce(QWidget* window, const QString& text);
 QString Spoken(const QLabel* result);
 
 // Gives the chosen item of `list` the text screen readers say for it (the CPU speed it gives), and takes
-// it from the item chosen before.
+// it from the item chosen before. A choice made with the mouse is also announced.
 void DescribeChoice(QListWidget* list, QListWidgetItem* chosen, const QString& text);
 
 } // namespace ui
