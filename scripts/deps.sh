@@ -18,10 +18,11 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   desktop-file-utils appstream dpkg-dev file lintian
-  xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool
+  orca # the screen reader whose speech tests/a11y checks
   clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
 )
-tools_packages=(xauth xdotool x11-utils imagemagick pkg-config libxcb-damage0-dev valgrind)
+tools_packages=(xauth x11-utils imagemagick pkg-config libxcb-damage0-dev valgrind)
 peer_packages=(speedcrunch galculator kcalc x11-apps)
 
 packages=("${run_packages[@]}")

@@ -1,5 +1,6 @@
 #include "ui/frmmain.h"
 
+#include "accessible.h"
 #include "anchoredbutton.h"
 #include "busfield.h"
 #include "core/buscalc.h"
@@ -206,8 +207,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMain::StepClick(core::Step step) {
-    if (const auto text = core::StepBus(Std(txtBus->text()), step, decimal_))
+    if (const auto text = core::StepBus(Std(txtBus->text()), step, decimal_)) {
         txtBus->setText(Q(*text));
+        // The focus stays on the step button, so a screen reader would not read the field by itself.
+        ui::Announce(this, QStringLiteral("Bus speed %1 megahertz").arg(txtBus->text()));
+    }
 }
 
 void frmMain::cmdCalcMouseDown() {
@@ -243,6 +247,16 @@ void frmMain::cmdCalcClick() {
     // one for the bus speed in the heading.
     if (ShareVari::SelIndex >= 0)
         lstMult->setCurrentRow(ShareVari::SelIndex);
+
+    // The results appear away from the focus; a screen reader says them all, each with its bus.
+    QStringList spoken{QStringLiteral("%1 megahertz bus").arg(txtBus->text())};
+    for (const QLabel* caption : captions) {
+        if (!caption->text().isEmpty())
+            spoken.append(ui::Spoken(caption));
+    }
+    if (ShareVari::SelIndex >= 0)
+        spoken.append(ui::Spoken(lblSpd));
+    ui::Announce(this, spoken.join(QStringLiteral(". ")));
 }
 
 void frmMain::lstMultClick() {
@@ -251,6 +265,9 @@ void frmMain::lstMultClick() {
         return;
     lblSpd->setText(Q(core::CpuSpeedText(Std(txtBus->text()), Std(selected.front()->text()), decimal_)));
     ShareVari::SelIndex = lstMult->row(selected.front());
+    // Screen readers read the item as the focus reaches it: it names the speed it gives.
+    ui::DescribeChoice(lstMult, selected.front(),
+                       QStringLiteral("%1, CPU %2 megahertz").arg(selected.front()->text(), lblSpd->text()));
 }
 
 void frmMain::l1Click() {

@@ -1,9 +1,9 @@
 #include "ui/startup.h"
 
+#include "accessible.h"
 #include "elements.h"
 #include "frmnote.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
@@ -12,18 +12,6 @@
 namespace ui {
 
 namespace {
-
-// Screen readers announce the calculator as a window and the notice as a dialog, not as plain panels.
-QAccessibleInterface* WindowAccessible(const QString& className, QObject* object) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !widget->isWindow())
-        return nullptr;
-    if (className == QLatin1String("frmMain"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("frmNote"))
-        return new QAccessibleWidget(widget, QAccessible::Dialog);
-    return nullptr;
-}
 
 std::function<void()>& EndHook() {
     static std::function<void()> end;
@@ -39,7 +27,7 @@ void Prepare(QApplication& app) {
     // Fusion draws every button face and list in the colours the windows give them, on every desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setFont(SansSerif(8.25));
-    QAccessible::installFactory(WindowAccessible);
+    InstallAccessibility();
 }
 
 void Start() {

@@ -23,11 +23,11 @@ import warnings
 
 SKIP = 77
 WAIT = 10.0  # the longest any single wait may take, in seconds
-BUDGET = 45.0  # all waits of a run together, well inside the 60 s CTest allows
+BUDGET = 70.0  # all waits of a run together, well inside the 90 s CTest allows
 POLL = 0.05
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # The Debian package behind each program the test starts.
-PROGRAMS = {"Xvfb": "xvfb", "dbus-daemon": "dbus-daemon", LAUNCHER: "at-spi2-core"}
+PROGRAMS = {"Xvfb": "xvfb", "dbus-daemon": "dbus-daemon", LAUNCHER: "at-spi2-core", "xdotool": "xdotool"}
 
 NOTICE_SKIPPED = b" 1 \r\n"  # the preference file's content for "don't show the notice"
 
@@ -217,6 +217,15 @@ class Desktop:
         env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         return self.spawn(name, [program], cwd=folder, env=env), folder
 
+    def xdotool(self, *args):
+        """Acts as the user at the keyboard and mouse of the virtual display."""
+        subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=WAIT, stdout=subprocess.DEVNULL)
+
+    def focus_window(self, title):
+        """Gives a window the keyboard, as a window manager does when the user picks it: without one no
+        window of the virtual display has the keyboard."""
+        self.xdotool("search", "--sync", "--name", f"^{title}$", "windowfocus", "--sync")
+
     def print_logs(self):
         for name, path in self.logs:
             with open(path, "rb") as log:
@@ -344,6 +353,48 @@ def place(node):
     return box.x, box.y, box.width
 
 
+class Events:
+    """Collects the accessibility events of the given types the program sends, as a screen reader gets them."""
+
+    def __init__(self, *types):
+        self.seen = []
+        self.listener = Atspi.EventListener.new(self._on_event)
+        self.types = types
+        for kind in types:
+            self.listener.register(kind)
+
+    def _on_event(self, event):
+        try:
+            name = event.source.get_name()
+            role_name = role(event.source)
+        except GLib.Error:
+            name = role_name = "(gone)"
+        self.seen.append((event.type, event.detail1, role_name, name))
+
+    def pump(self, seconds):
+        """Takes in every event that arrives within the given time."""
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            while context.iteration(False):
+                pass
+            time.sleep(POLL)
+
+    def clear(self):
+        self.pump(0.3)
+        self.seen = []
+
+    def close(self):
+        for kind in self.types:
+            self.listener.deregister(kind)
+
+
+def focus_moves(events):
+    """The objects a screen reader is told have received the focus, in order."""
+    return [(role_name, name) for kind, detail, role_name, name in events.seen
+            if kind == "focus:" or (kind == "object:state-changed:focused" and detail == 1)]
+
+
 # --- what the user meets ---------------------------------------------------------------------------------
 
 # What a screen reader user must be able to reach on each window: role, name, and what it lets them do.
@@ -374,6 +425,38 @@ DIVIDERS_133 = {
     "PCI BUS DIVS": ["1/2 = 66", "1/3 = 44", "1/4 = 33"],
     "AGP BUS DIVS": ["1/1 = 133", "2/3 = 88", "1/2 = 66"],
 }
+
+
+# The calculator's elements in the order a sighted user reads them, after Calculate for a 133 MHz bus with
+# multiplier 4.5 chosen: role and the beginning of the name. Nothing drawn (panels, shadows, the column
+# line) is among them.
+READING_ORDER_133 = [
+    ("label", "Bus Speed (Mhz):"), ("text", "Bus Speed (Mhz):"), ("push button", "Bus speed up"),
+    ("push button", "Bus speed down"), ("push button", "Calculate"), ("label", "133Mhz bus will run"),
+    ("list", "Multipliers"), ("label", "598.5"), ("label", " Mhz"), ("label", "This result may round"),
+    ("label", "PCI BUS DIVS"), ("label", "1/2 = 66"), ("label", "1/3 = 44"), ("label", "1/4 = 33"),
+    ("label", "AGP BUS DIVS"), ("label", "1/1 = 133"), ("label", "2/3 = 88"), ("label", "1/2 = 66"),
+    ("label", "Note: For better success rates"), ("label", "Version 1.0.3"), ("push button", "EXIT"),
+]
+NOTICE_READING_ORDER = [
+    ("label", "IMPORTANT - PLEASE READ"), ("label", "The results you find in this program"),
+    ("push button", "OK"), ("check box", "Don't show at startup"),
+]
+
+
+def check_reading_order(checks, win, expected):
+    """The window's elements come in reading order, with nothing unnamed and drawn in between, and each
+    element knows its own place among them, so a screen reader walking the tree never gets lost."""
+    elements = [c for c in children(win) if role(c) != "notification"]
+    heard = [(role(c), c.get_name()) for c in elements]
+    matches = len(heard) == len(expected) and all(
+        r == er and n.startswith(en) for (r, n), (er, en) in zip(heard, expected))
+    checks.check(f'"{win.get_name()}" lists its elements in reading order', matches, heard)
+    fillers = [role(d) for d in descendants(win) if role(d) == "filler"]
+    checks.equal(f'"{win.get_name()}" shows no drawn shape or line', fillers, [])
+    lost = [(i, c.get_name()) for i, c in enumerate(children(win))
+            if c.get_index_in_parent() != i or c.get_parent() != win]
+    checks.equal(f'every element of "{win.get_name()}" knows its place in the window', lost, [])
 
 
 def check_controls(checks, win, expected):
@@ -466,6 +549,7 @@ def run_calculator(checks, desktop, program):
     checks.settles("the CPU speed reads 598.5 for multiplier 4.5", speed.get_name, "598.5")
     checks.settles('list item "4.5" is announced as selected',
                    lambda: has_state(items[chosen], Atspi.StateType.SELECTED), True)
+    check_reading_order(checks, win, READING_ORDER_133)
 
     for button, expected in ((up, "134"), (down, "133")):
         do_action(button, "Press")
@@ -478,6 +562,67 @@ def run_calculator(checks, desktop, program):
     except subprocess.TimeoutExpired:
         code = "still running"
     checks.equal("EXIT ends the program successfully", code, 0)
+
+
+def multiplier(item):
+    """The multiplier a list item shows; the chosen one also says the CPU speed it gives."""
+    return item.get_name().split(",")[0]
+
+
+def run_focus(checks, desktop, program):
+    print("== the focus, as the keyboard moves it", flush=True)
+    process, _ = desktop.start_program(program, "focus", NOTICE_SKIPPED)
+    app = application(process)
+    win = window(app, "Ostrel")
+    desktop.focus_window("Ostrel")
+    bus = find_one(win, "text", "Bus Speed (Mhz):")
+    calculate = find_one(win, "push button", "Calculate")
+    multipliers = find_one(win, "list", "Multipliers")
+    if None in (bus, calculate, multipliers):
+        raise Failure("the calculator cannot be driven without its controls")
+    wait_for("Calculate has the keyboard", lambda: has_state(calculate, Atspi.StateType.FOCUSED))
+
+    # Calculate, then choose the third multiplier with the keys: Tab from Calculate reaches EXIT, the
+    # bus field and the list.
+    desktop.xdotool("key", "alt+c")
+    wait_for("the multipliers are listed", lambda: multipliers.get_child_count() == len(MULTIPLIERS))
+    desktop.xdotool("key", "Tab", "Tab", "Tab")
+    wait_for("the list has the keyboard", lambda: has_state(multipliers, Atspi.StateType.FOCUSED))
+    desktop.xdotool("key", "Down", "Down")
+    items = children(multipliers)
+    checks.settles('the keys choose "4"', lambda: [multiplier(i) for i in items
+                                               if has_state(i, Atspi.StateType.SELECTED)], ["4"])
+    checks.settles('item "4" has the focus while the list has it',
+                   lambda: has_state(items[MULTIPLIERS.index("4")], Atspi.StateType.FOCUSED), True)
+
+    # Back to the bus field; no item may still claim the focus.
+    desktop.xdotool("key", "shift+Tab")
+    wait_for("the bus field has the keyboard", lambda: has_state(bus, Atspi.StateType.FOCUSED))
+    claim = [multiplier(i) for i in children(multipliers) if has_state(i, Atspi.StateType.FOCUSED)]
+    checks.equal("no list item claims the focus once the list has lost it", claim, [])
+
+    # Calculate from the bus field chooses "4" again, and the focus stays where the typing goes.
+    events = Events("focus:", "object:state-changed:focused")
+    try:
+        events.clear()
+        desktop.xdotool("key", "ctrl+a", "BackSpace")
+        desktop.xdotool("type", "133")
+        checks.settles("the bus field reads what was typed", lambda: text_of(bus), "133")
+        desktop.xdotool("key", "alt+c")
+        wait_for("a heading for the 133 MHz bus", lambda: find_all(win, "label", pattern=r"133Mhz"))
+        checks.settles('Calculate chooses "4" again', lambda: [
+            multiplier(i) for i in children(multipliers) if has_state(i, Atspi.StateType.SELECTED)], ["4"])
+        events.pump(1.0)
+        elsewhere = [moved for moved in focus_moves(events) if moved != ("text", "Bus Speed (Mhz):")]
+        checks.equal("Calculate from the bus field reports the focus nowhere else", elsewhere, [])
+        claim = [multiplier(i) for i in children(multipliers) if has_state(i, Atspi.StateType.FOCUSED)]
+        checks.equal("no list item claims the focus after Calculate", claim, [])
+        desktop.xdotool("key", "BackSpace")
+        checks.settles("typing still goes to the bus field", lambda: text_of(bus), "13")
+    finally:
+        events.close()
+    process.terminate()
+    process.wait(WAIT)
 
 
 def run_notice(checks, desktop, program):
@@ -494,6 +639,7 @@ def run_notice(checks, desktop, program):
     ok = find_one(notice, "push button", "OK")
     if None in (box, ok):
         raise Failure("the notice cannot be answered without its controls")
+    check_reading_order(checks, notice, NOTICE_READING_ORDER)
     checks.equal("the check box starts unticked", has_state(box, Atspi.StateType.CHECKED), False)
     do_action(box, "Toggle")
     checks.settles("Toggle ticks the check box", lambda: has_state(box, Atspi.StateType.CHECKED), True)
@@ -530,7 +676,7 @@ def main():
     try:
         try:
             desktop.start()
-            for scenario in (run_calculator, run_notice):
+            for scenario in (run_calculator, run_focus, run_notice):
                 try:
                     scenario(checks, desktop, program)
                 except (Failure, GLib.Error) as failure:  # the rest of this scenario cannot go on

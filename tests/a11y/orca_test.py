@@ -1,0 +1,209 @@
+#!/usr/bin/python3
+"""Runs Debian's screen reader Orca headless beside Ostrel and checks, by Orca's own debug log, what a blind
+user hears when results appear: after Calculate, after choosing a multiplier and after a step button.
+
+Usage: orca_test.py PATH_TO_OSTREL
+
+The program, its virtual X server and its buses are set up as a11y_test.py sets them up. Orca writes a line
+"SPEECH OUTPUT: '...'" to its debug file for every utterance, whether or not a speech server would voice
+it; the user is played with xdotool, at the keyboard and with the mouse.
+
+Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing.
+"""
+
+import os
+import re
+import shutil
+import signal
+import sys
+import threading
+import time
+import tty
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import a11y_test as a11y  # noqa: E402
+
+BUDGET = 100.0  # all waits of a run together, well inside the 120 s CTest allows
+START = 30.0  # the longest Orca may take to start, in seconds: it loads all its scripts first
+UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{.*\})?\s*$")
+
+RESULTS_133 = ("133 megahertz bus. PCI bus at 1/2: 66. PCI bus at 1/3: 44. PCI bus at 1/4: 33. "
+               "AGP bus at 1/1: 133. AGP bus at 2/3: 88. AGP bus at 1/2: 66")
+
+
+class Speech:
+    """What Orca says, line by line, as it says it.
+
+    Orca writes its debug file with Python's block buffering unless the file is a terminal, so it is given
+    one: the test reads the other end of a pseudo-terminal and sees each utterance as soon as it is made.
+    """
+
+    def __init__(self, root):
+        self._master, self._slave = os.openpty()
+        tty.setraw(self._slave)
+        self.terminal = os.ttyname(self._slave)
+        self._log = open(os.path.join(root, "orca-debug.log"), "wb")
+        self._lock = threading.Lock()
+        self._said = []
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                data = os.read(self._master, 65536)
+            except OSError:  # Orca has gone and the terminal is closed
+                return
+            if not data:
+                return
+            self._log.write(data)
+            pending += data
+            *lines, pending = pending.split(b"\n")
+            for line in lines:
+                match = UTTERANCE.search(line.decode(errors="replace").rstrip("\r"))
+                if match:
+                    with self._lock:
+                        self._said.append(match.group(1).strip())
+
+    def mark(self):
+        with self._lock:
+            return len(self._said)
+
+    def since(self, mark):
+        with self._lock:
+            return self._said[mark:]
+
+    def heard(self, mark, expected, wait=a11y.WAIT):
+        """Whether Orca said something containing `expected` after `mark`, waiting up to `wait` seconds for
+        it if need be."""
+        end = min(time.monotonic() + wait, a11y.run_deadline)
+        while True:
+            if any(expected in said for said in self.since(mark)):
+                return True
+            if time.monotonic() >= end:
+                return False
+            time.sleep(a11y.POLL)
+
+    def close(self):
+        os.close(self._slave)
+        os.close(self._master)
+        self._reader.join(5)
+        self._log.close()
+
+
+def start_orca(desktop):
+    home = os.path.join(desktop.root, "home")
+    os.mkdir(home, 0o700)
+    speech = Speech(desktop.root)
+    # No speech server runs here: Orca logs every utterance before handing it on. Without a refusing
+    # start command it would try to start one again and again, and hang waiting for it.
+    env = dict(desktop.env, HOME=home, SPEECHD_CMD="/bin/false")
+    desktop.spawn("orca", ["orca", "--debug-file", speech.terminal, "-u", os.path.join(home, "orca")], env=env)
+    if not speech.heard(0, "Screen reader on.", START):
+        raise a11y.Failure(f"Orca did not start within {START:g} s")
+    return speech
+
+
+def centre(node):
+    box = a11y.Atspi.Component.get_extents(node, a11y.Atspi.CoordType.SCREEN)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def click(desktop, node):
+    """A mouse click as a hand makes one: to the element, press, a small wobble, release."""
+    x, y = centre(node)
+    desktop.xdotool("mousemove", str(x), str(y), "mousedown", "1", "mousemove", str(x + 2), str(y + 1),
+                    "mouseup", "1")
+
+
+def run(checks, desktop, program):
+    speech = start_orca(desktop)
+    try:
+        process, _ = desktop.start_program(program, "calculator", a11y.NOTICE_SKIPPED)
+        app = a11y.application(process)
+        win = a11y.window(app, "Ostrel")
+        desktop.focus_window("Ostrel")
+        if not speech.heard(0, "Calculate push button"):
+            raise a11y.Failure("Orca did not find Calculate with the focus at open")
+        calculate = a11y.find_one(win, "push button", "Calculate")
+        multipliers = a11y.find_one(win, "list", "Multipliers")
+
+        def hears(what, expected, *user):
+            mark = speech.mark()
+            if user and user[0] == "click":
+                click(desktop, user[1])
+            else:
+                desktop.xdotool(*user)
+            return checks.check(f'{what}: Orca says "{expected}"', speech.heard(mark, expected),
+                                speech.since(mark))
+
+        # Tab from Calculate reaches EXIT, then the bus field, whose text it selects.
+        hears("Tab twice reaches the bus field", "Bus Speed (Mhz): text", "key", "Tab", "Tab")
+        desktop.xdotool("type", "133")
+        hears("Alt+C from the bus field", RESULTS_133, "key", "alt+c")
+        hears("Shift+Tab twice reaches Calculate", "Calculate push button", "key", "shift+Tab", "shift+Tab")
+        hears("Space on Calculate", RESULTS_133, "key", "space")
+        hears("Enter on Calculate", RESULTS_133, "key", "Return")
+        hears("a click on Calculate", RESULTS_133, "click", calculate)
+
+        hears("Tab three times reaches the list", "Multipliers", "key", "Tab", "Tab", "Tab")
+        hears("Down chooses the second multiplier", "3.5, CPU 465.5 megahertz", "key", "Down")
+        hears("Down again chooses the third", "4, CPU 532 megahertz", "key", "Down")
+        item = a11y.wait_for("the multiplier 4.5 is listed",
+                             lambda: a11y.children(multipliers)[a11y.MULTIPLIERS.index("4.5")])
+        hears("a click on 4.5", "4.5, CPU 598.5 megahertz", "click", item)
+
+        hears("Tab reaches the step up button", "Bus speed up push button", "key", "Tab")
+        hears("Space on the step up button", "Bus speed 134 megahertz", "key", "space")
+        hears("Tab reaches the step down button", "Bus speed down push button", "key", "Tab")
+        hears("Space on the step down button", "Bus speed 133 megahertz", "key", "space")
+        hears("Enter on the step down button", "Bus speed 132 megahertz", "key", "Return")
+        hears("Shift+Tab goes back to the step up button", "Bus speed up push button", "key", "shift+Tab")
+        hears("Enter on the step up button", "Bus speed 133 megahertz", "key", "Return")
+        # Calculate chooses the remembered multiplier again and says the CPU speed it gives.
+        hears("Alt+C with 4.5 chosen", RESULTS_133 + ". CPU speed in MHz: 598.5", "key", "alt+c")
+    finally:
+        if checks.failed:
+            print("--- Orca said ---\n" + "\n".join(speech.since(0)), flush=True)
+        speech.close()
+
+
+def main():
+    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
+        print("usage: orca_test.py PATH_TO_OSTREL (an executable program)", file=sys.stderr)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+
+    missing = a11y.missing_packages() + ([] if shutil.which("orca") else ["orca"])
+    if missing:
+        print(f"SKIP: the screen reader test needs the Debian packages {' '.join(missing)}", flush=True)
+        return a11y.SKIP
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, Gio, GLib
+
+    a11y.Atspi, a11y.Gio, a11y.GLib = Atspi, Gio, GLib
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
+    a11y.run_deadline = time.monotonic() + BUDGET
+
+    checks = a11y.Checks()
+    desktop = a11y.Desktop()
+    try:
+        try:
+            desktop.start()
+            run(checks, desktop, program)
+        except (a11y.Failure, GLib.Error) as failure:
+            checks.check(str(failure), False)
+        if checks.failed:
+            desktop.print_logs()
+    finally:
+        desktop.close()
+
+    print(f"{'FAILED' if checks.failed else 'PASSED'}: {checks.failed} check(s) failed", flush=True)
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

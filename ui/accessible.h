@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QWidget;
+
+// What assistive tools such as screen readers are told about the two windows, beyond what Qt tells them
+// by itself.
+namespace ui {
+
+// Installs the program's accessible interfaces: the windows list their elements in the order a sighted
+// user reads them and leave out the drawn shapes and lines; list items report the focus only while their
+// list has it; and an item view that changes its current item while the focus is elsewhere does not
+// report a focus move.
+void InstallAccessibility();
+
+// Has screen readers say `text` at once, as a notification of `window`, without moving the focus.
+void Announce(QWidget* window, const QString& text);
+
+// A result label as read out: what it shows the result of (its accessible description), then the figure
+// it shows, e.g. "PCI bus at 1/2: 66".
+QString Spoken(const QLabel* result);
+
+// Gives the chosen item of `list` the text screen readers say for it (the CPU speed it gives), and takes
+// it from the item chosen before. A choice made with the mouse is also announced.
+void DescribeChoice(QListWidget* list, QListWidgetItem* chosen, const QString& text);
+
+} // namespace ui
