@@ -1,5 +1,7 @@
 #include "elements.h"
 
+#include "ui/platform.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -215,9 +217,11 @@ void CentreOnScreen(QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect frame = window->geometry();
+    // The frame as the user sees it, title bar included, stands in the middle.
+    const QMargins margins = ExpectedFrame(window);
+    QRect frame = window->geometry().marginsAdded(margins);
     frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    window->setGeometry(frame.marginsRemoved(margins));
 }
 
 } // namespace ui

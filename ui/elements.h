@@ -99,7 +99,8 @@ private:
     QColor colour_;
 };
 
-// Centres a top-level window on the screen it will appear on.
+// Centres a top-level window, with the frame the window manager will give it, in the work area of the
+// screen it will appear on.
 void CentreOnScreen(QWidget* window);
 
 } // namespace ui
