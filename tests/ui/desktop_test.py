@@ -202,12 +202,25 @@ def check_centred(checks, desktop, window, name, framed):
     return left, top
 
 
+def settled(desktop, box, what):
+    """A screenshot once the box shows more than one colour and stays the same for a moment."""
+
+    def probe():
+        first = desktop.screenshot()
+        time.sleep(0.2)
+        second = desktop.screenshot()
+        area = [(x, y) for y in range(box[1], box[1] + box[3]) for x in range(box[0], box[0] + box[2])]
+        drawn = len({first(x, y) for x, y in area}) > 1
+        return second if drawn and all(first(x, y) == second(x, y) for x, y in area) else None
+
+    return wait_for(what, probe)
+
+
 def check_focus_at_open(checks, desktop, origin, box, name):
     """The button focused at open shows it: Tab moves the focus away, and its ring must go."""
     box = (origin[0] + box[0], origin[1] + box[1], box[2], box[3])
     wanted = min(2 * (box[2] + box[3]), 100)
-    time.sleep(0.3)  # the first frame
-    opened = desktop.screenshot()
+    opened = settled(desktop, box, f"{name}: the window is drawn")
     desktop.run(["xdotool", "key", "Tab"])
     end = time.monotonic() + 2.0
     changed = 0
