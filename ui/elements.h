@@ -4,11 +4,12 @@
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QRect>
 #include <QWidget>
 #include <optional>
+
+class QPainter;
 
 // Building blocks shared by the two windows. Positions and sizes are given in twips (1/1440 inch) and
 // placed at 15 twips to the logical pixel; Qt's own scaling takes care of denser screens.
