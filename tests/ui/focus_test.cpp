@@ -98,8 +98,7 @@ protected:
 
 // Every element that takes the focus shows it, whichever way it got it: at least a hundred pixels, or its
 // whole perimeter when that is shorter, change by a contrast of 3:1 or more between the element with
-// and without the focus, and nothing else in the window changes. Without the focus every element looks
-// as it always has.
+// and without the focus, and nothing else in the window changes.
 TEST_F(FocusTest, EveryElementShowsItsFocusWhicheverWayItGotIt) {
     enum How { Opens, Tab, TabListFilled, TabItemChosen };
     const struct {
@@ -128,7 +127,7 @@ TEST_F(FocusTest, EveryElementShowsItsFocusWhicheverWayItGotIt) {
         QWidget* window = Open(c.window);
         ASSERT_NE(nullptr, window);
         if (c.how == TabListFilled || c.how == TabItemChosen)
-            Find<QPushButton>(window, "cmdCalc")->click();
+            Press(Qt::Key_Space); // Calculate, focused at open, fills the list
         for (int i = 0; i < c.tabs; ++i)
             Press(Qt::Key_Tab);
         if (c.how == TabItemChosen)
