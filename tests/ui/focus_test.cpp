@@ -126,8 +126,10 @@ TEST_F(FocusTest, EveryElementShowsItsFocusWhicheverWayItGotIt) {
         SCOPED_TRACE(std::string(c.window) + ' ' + c.element + ", " + hows[c.how]);
         QWidget* window = Open(c.window);
         ASSERT_NE(nullptr, window);
-        if (c.how == TabListFilled || c.how == TabItemChosen)
+        if (c.how == TabListFilled || c.how == TabItemChosen) {
             Press(Qt::Key_Space); // Calculate, focused at open, fills the list
+            ASSERT_EQ(17, Find<QListWidget>(window, "lstMult")->count());
+        }
         for (int i = 0; i < c.tabs; ++i)
             Press(Qt::Key_Tab);
         if (c.how == TabItemChosen)
