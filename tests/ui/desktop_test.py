@@ -277,6 +277,9 @@ def beside_wayland(checks, program, desktop):
                 if expected == "xcb":
                     notice = wait_for(f"{name}: the notice is an X window", lambda: desktop.window("IMPORTANT"))
                     check_centred(checks, desktop, notice, f"{name}: notice", framed=False)
+                    desktop.run(["xdotool", "key", "Return"])
+                    main = wait_for(f"{name}: the calculator is an X window", lambda: desktop.window("Ostrel"))
+                    check_centred(checks, desktop, main, f"{name}: calculator", framed=True)
             finally:
                 desktop.stop(process)
     finally:
