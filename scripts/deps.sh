@@ -6,24 +6,26 @@
 #   --test   also what the tests, the sanitizer build and the package checks need
 #   --tools  also what photographs, times and profiles the real windows (scripts/screenshot.sh,
 #            bench/*.sh); implies --test, as both build the dev preset
-#   --peers  also the general calculators that bench/startup.sh times beside Ostrel
+#   --peers  also the general calculators that bench/startup.sh times beside Ostrel; implies --test
 set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build
   qt6-base-dev
+  libxcb1-dev
   fonts-liberation
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   desktop-file-utils appstream dpkg-dev file lintian
-  xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool
+  xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   orca # the screen reader whose speech tests/a11y checks
+  openbox xdotool x11-utils x11-apps weston qt6-wayland # the program on a desktop (tests/ui/desktop_test.py)
   clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
 )
-tools_packages=(xauth x11-utils imagemagick pkg-config libxcb-damage0-dev valgrind)
-peer_packages=(speedcrunch galculator kcalc x11-apps)
+tools_packages=(xauth imagemagick pkg-config libxcb-damage0-dev valgrind)
+peer_packages=(speedcrunch galculator kcalc) # and xcalc, from x11-apps in the test list
 
 packages=("${run_packages[@]}")
 test=no
@@ -31,7 +33,7 @@ for arg in "$@"; do
   case "$arg" in
     --test) test=yes ;;
     --tools) test=yes; packages+=("${tools_packages[@]}") ;;
-    --peers) packages+=("${peer_packages[@]}") ;;
+    --peers) test=yes; packages+=("${peer_packages[@]}") ;;
     *) echo "usage: $0 [--test] [--tools] [--peers]" >&2; exit 2 ;;
   esac
 done

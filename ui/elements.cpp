@@ -1,9 +1,13 @@
 #include "elements.h"
 
+#include "ui/platform.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <cmath>
 
 namespace ui {
@@ -11,6 +15,25 @@ namespace ui {
 namespace {
 
 constexpr double twipsPerPixel = 15;
+
+// A focus ring covers at least this many pixels, so that it shows on a small element too.
+constexpr int ringPixels = 100;
+
+// Draws every line of the list as the style does when the list does not have the focus, and rings the
+// current line when it does. The style's own mark for the current line is a faint tint.
+class FocusRingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+        if (option.state & QStyle::State_HasFocus)
+            DrawFocusRing(*painter, option.rect, option.palette.color(QPalette::Text));
+    }
+};
 
 int Pixels(int twips) {
     return static_cast<int>(std::lround(twips / twipsPerPixel));
@@ -62,6 +85,74 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     return button;
+}
+
+void DrawFocusRing(QPainter& painter, QRect rect, const QColor& colour) {
+    const int single = 2 * (rect.width() + rect.height()) - 4;
+    const int width = single < ringPixels ? 2 : 1;
+    for (int i = 0; i < width && rect.width() > 0 && rect.height() > 0; ++i) {
+        painter.fillRect(rect.left(), rect.top(), rect.width(), 1, colour);
+        painter.fillRect(rect.left(), rect.bottom(), rect.width(), 1, colour);
+        painter.fillRect(rect.left(), rect.top(), 1, rect.height(), colour);
+        painter.fillRect(rect.right(), rect.top(), 1, rect.height(), colour);
+        rect.adjust(1, 1, -1, -1);
+    }
+}
+
+void CommandButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const bool focused = option.state & QStyle::State_HasFocus;
+    // The style marks the focus only once the keyboard has moved it, and faintly; the ring marks it
+    // however the button got it, including the focus it has when its window opens.
+    option.state &= ~QStyle::State_HasFocus;
+    painter.drawControl(QStyle::CE_PushButton, option);
+    if (!focused)
+        return;
+    const QColor colour = option.palette.color(QPalette::ButtonText);
+    if (option.text.isEmpty() && !option.icon.isNull()) {
+        // The picture fills the face; the ring frames it where the style places it.
+        const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        const QRect picture(contents.x() + (contents.width() - option.iconSize.width()) / 2,
+                            contents.y() + (contents.height() - option.iconSize.height()) / 2,
+                            option.iconSize.width(), option.iconSize.height());
+        DrawFocusRing(painter, picture, colour);
+    } else {
+        // One pixel of face between border and ring keeps the ring apart from a dark surround.
+        DrawFocusRing(painter, rect().adjusted(2, 2, -2, -2), colour);
+    }
+}
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new FocusRingDelegate(this));
+}
+
+void ListBox::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!hasFocus() || currentIndex().isValid())
+        return;
+    QPainter painter(viewport());
+    DrawFocusRing(painter, QRect(0, 0, viewport()->width(), LineHeight()), palette().color(QPalette::Text));
+}
+
+void ListBox::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
+}
+
+int ListBox::LineHeight() {
+    // The height the style gives a line of one digit, as every multiplier line has.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.text = QStringLiteral("0");
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {
@@ -116,9 +207,11 @@ void CentreOnScreen(QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect frame = window->geometry();
+    // The frame as the user sees it, title bar included, stands in the middle.
+    const QMargins margins = ExpectedFrame(window);
+    QRect frame = window->geometry().marginsAdded(margins);
     frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    window->setGeometry(frame.marginsRemoved(margins));
 }
 
 } // namespace ui

@@ -3,10 +3,13 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRect>
 #include <QWidget>
 #include <optional>
+
+class QPainter;
 
 // Building blocks shared by the two windows. Positions and sizes are given in twips (1/1440 inch) and
 // placed at 15 twips to the logical pixel; Qt's own scaling takes care of denser screens.
@@ -30,14 +33,36 @@ struct LabelStyle {
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
                   const LabelStyle& style);
 
+// Draws a focus ring along the inside of `rect`: one pixel wide, or two where one would cover fewer than
+// a hundred pixels.
+void DrawFocusRing(QPainter& painter, QRect rect, const QColor& colour);
+
 // A command button that Return and keypad Enter click when it has the focus, as Space does. No window
-// has a default button, so Enter reaches only the focused button.
+// has a default button, so Enter reaches only the focused button. While it has the focus, a ring in its
+// caption's colour runs inside its face, one pixel from the border, or frames its picture when it shows
+// no caption.
 class CommandButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A list box that frames its current line while it has the focus, and the place of its first line when
+// there is no current line, so that the focus shows also in an empty list.
+class ListBox : public QListWidget {
+public:
+    explicit ListBox(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int LineHeight();
 };
 
 // A command button showing `text`.
@@ -73,7 +98,8 @@ private:
     QColor colour_;
 };
 
-// Centres a top-level window on the screen it will appear on.
+// Centres a top-level window, with the frame the window manager will give it, in the work area of the
+// screen it will appear on.
 void CentreOnScreen(QWidget* window);
 
 } // namespace ui

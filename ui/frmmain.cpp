@@ -121,7 +121,7 @@ void frmMain::Build() {
     connect(Up, &QPushButton::clicked, this, ui::Guard(this, [this] { StepClick(core::Step::Up); }));
     connect(DN, &QPushButton::clicked, this, ui::Guard(this, [this] { StepClick(core::Step::Down); }));
 
-    lstMult = new QListWidget(this);
+    lstMult = new ui::ListBox(this);
     lstMult->setObjectName(QStringLiteral("lstMult"));
     lstMult->setGeometry(Twips(1800, 960, 735, 1005));
     lstMult->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -6,6 +6,7 @@
 #include "ui/frmmain.h"
 #include "ui/pictures.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLocale>
@@ -22,6 +23,10 @@ namespace {
 // too, so they report the same rectangle.
 class BoxAtRightStyle : public QProxyStyle {
 public:
+    // Without a base a proxy style takes the desktop's style, which need not be the one the rest of the
+    // program draws with; the base is a copy of the program's own.
+    BoxAtRightStyle() : QProxyStyle(QApplication::style()->name()) {}
+
     QRect subElementRect(SubElement element, const QStyleOption* option,
                          const QWidget* widget) const override {
         const QRect whole = option->rect;
@@ -67,17 +72,18 @@ protected:
         QStylePainter painter(this);
         QStyleOptionButton option;
         initStyleOption(&option);
+        // The parts look the same with and without the focus; a ring in the text's colour around the
+        // text marks it, where the style's own mark would be a dim tint on the black.
+        const bool focused = option.state & QStyle::State_HasFocus;
+        option.state &= ~QStyle::State_HasFocus;
         QStyleOptionButton part = option;
         part.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
         painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, part);
         part.rect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
         painter.drawControl(QStyle::CE_CheckBoxLabel, part);
-        if (option.state & QStyle::State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(option);
-            focus.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this);
-            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        }
+        if (focused)
+            ui::DrawFocusRing(painter, style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this),
+                              option.palette.color(QPalette::WindowText));
     }
 };
 

@@ -1,8 +1,10 @@
+#include "ui/platform.h"
 #include "ui/startup.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    ui::PreferX11();
     QApplication app(argc, argv);
     ui::Prepare(app);
     ui::Start();

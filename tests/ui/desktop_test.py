@@ -1,0 +1,316 @@
+#!/usr/bin/python3
+"""Runs the real Ostrel under a real window manager, as a user's desktop does, and checks what the user sees.
+
+Usage: desktop_test.py PATH_TO_OSTREL
+
+On a virtual X server of its own (1024x768) with openbox, the program's windows must stand in the middle of
+the work area, the calculator with the frame openbox gives it, and the button that has the focus when a
+window opens must show it. Beside a Wayland compositor (weston, headless) the program must still use the X
+server when there is one, so that its windows can be placed, keep a platform the user chose, and start on
+Wayland when there is no X server.
+
+Exit status: 0 every check passed, 1 a check failed or a program it needs is missing.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+WAIT = 10.0  # the longest any single wait may take, in seconds
+POLL = 0.05
+# The Debian package behind each program the test starts.
+PROGRAMS = {
+    "Xvfb": "xvfb",
+    "openbox": "openbox",
+    "xdotool": "xdotool",
+    "xprop": "x11-utils",
+    "xwininfo": "x11-utils",
+    "xwd": "x11-apps",
+    "weston": "weston",
+}
+WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
+
+# Where the buttons that have the focus at open lie in their windows, in pixels (layout in twips / 15).
+COMMAND1 = (8, 150, 41, 20)
+CMDCALC = (8, 72, 65, 25)
+
+
+class Failure(Exception):
+    """A step the rest of the scenario depends on did not happen."""
+
+
+def wait_for(what, probe, wait=WAIT):
+    end = time.monotonic() + wait
+    while True:
+        answer = probe()
+        if answer:
+            return answer
+        if time.monotonic() >= end:
+            raise Failure(f"{what}: not within {wait:g} s")
+        time.sleep(POLL)
+
+
+class Checks:
+    def __init__(self):
+        self.failed = 0
+
+    def check(self, ok, what):
+        print(("ok      " if ok else "FAILED  ") + what, flush=True)
+        if not ok:
+            self.failed += 1
+
+
+class Desktop:
+    """A private X server with openbox, and a scratch folder for the runs."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.processes = []
+        read, write = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                   pass_fds=(write,))
+        os.close(write)
+        number = b""
+        end = time.monotonic() + WAIT
+        while not number.endswith(b"\n") and time.monotonic() < end:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            raise Failure("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        self.start(["openbox", "--sm-disable"], env=self.env())
+        wait_for("openbox manages the screen",
+                 lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
+
+    def env(self, **extra):
+        env = dict(os.environ, DISPLAY=self.display, HOME=self.folder)
+        env.pop("QT_QPA_PLATFORM", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra)
+        return {k: v for k, v in env.items() if v is not None}
+
+    def start(self, command, **options):
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **options)
+        self.processes.append(process)
+        return process
+
+    def run(self, command):
+        return subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=WAIT).stdout
+
+    def stop(self, process):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(WAIT)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+    def close(self):
+        for process in reversed(self.processes):
+            self.stop(process)
+
+    def window(self, title):
+        """The visible window of that title, or None."""
+        found = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"]).split()
+        return found[0] if found else None
+
+    def numbers(self, window, prop):
+        text = self.run(["xprop"] + (["-root"] if window is None else ["-id", window]) + [prop])
+        if "=" not in text:
+            return None
+        return [int(n) for n in text.split("=", 1)[1].replace(",", " ").split()]
+
+    def client(self, window):
+        """The window's inside: left, top, width, height on the screen."""
+        info = {}
+        for line in self.run(["xwininfo", "-id", window]).splitlines():
+            if ":" in line:
+                key, value = line.strip().split(":", 1)
+                info[key] = value.strip()
+        return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def screenshot(self):
+        """The whole screen, as a function giving the (r, g, b) of a pixel."""
+        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env(), capture_output=True,
+                              timeout=WAIT).stdout
+        fields = struct.unpack(">25I", data[:100])
+        header, byte_order, bits, line, colours = fields[0], fields[7], fields[11], fields[12], fields[19]
+        masks = fields[14:17]
+        if bits not in (24, 32) or masks != (0xFF0000, 0xFF00, 0xFF):
+            raise Failure(f"screenshot in an unexpected format: {fields}")
+        start = header + 12 * colours
+        size = bits // 8
+        endian = "little" if byte_order == 0 else "big"
+
+        def pixel(x, y):
+            at = start + y * line + size * x
+            p = int.from_bytes(data[at:at + size], endian)
+            return (p >> 16) & 255, (p >> 8) & 255, p & 255
+
+        return pixel
+
+
+def luminance(colour):
+    def linear(v):
+        c = v / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (linear(v) for v in colour)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+def strong_changes(before, after, box):
+    """Pixels in box (grown by 2) whose colours in the two pictures differ by 3:1 or more."""
+    left, top, width, height = box
+    count = 0
+    for y in range(top - 2, top + height + 2):
+        for x in range(left - 2, left + width + 2):
+            a, b = before(x, y), after(x, y)
+            if a != b and contrast(a, b) >= 3:
+                count += 1
+    return count
+
+
+def check_centred(checks, desktop, window, name, framed):
+    left, top, width, height = desktop.client(window)
+    extents = desktop.numbers(window, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0]
+    frame_left, frame_right, frame_top, frame_bottom = extents
+    checks.check((frame_left + frame_top > 0) == framed, f"{name}: frame extents {extents}")
+    frame = (left - frame_left, top - frame_top, width + frame_left + frame_right,
+             height + frame_top + frame_bottom)
+    area = desktop.numbers(None, "_NET_WORKAREA")[:4]
+    centre = (frame[0] + frame[2] / 2, frame[1] + frame[3] / 2)
+    middle = (area[0] + area[2] / 2, area[1] + area[3] / 2)
+    checks.check(abs(centre[0] - middle[0]) <= 1 and abs(centre[1] - middle[1]) <= 1,
+                 f"{name}: frame {frame[2]}x{frame[3]} at ({frame[0]}, {frame[1]}) is centred in the work "
+                 f"area {area} (centre {centre}, middle {middle})")
+    checks.check(frame[0] >= area[0] and frame[1] >= area[1] and frame[0] + frame[2] <= area[0] + area[2]
+                 and frame[1] + frame[3] <= area[1] + area[3], f"{name}: frame lies in the work area")
+    return left, top
+
+
+def settled(desktop, box, what):
+    """A screenshot once the box shows more than one colour and stays the same for a moment."""
+
+    def probe():
+        first = desktop.screenshot()
+        time.sleep(0.2)
+        second = desktop.screenshot()
+        area = [(x, y) for y in range(box[1], box[1] + box[3]) for x in range(box[0], box[0] + box[2])]
+        drawn = len({first(x, y) for x, y in area}) > 1
+        return second if drawn and all(first(x, y) == second(x, y) for x, y in area) else None
+
+    return wait_for(what, probe)
+
+
+def check_focus_at_open(checks, desktop, origin, box, name):
+    """The button focused at open shows it: Tab moves the focus away, and its ring must go."""
+    box = (origin[0] + box[0], origin[1] + box[1], box[2], box[3])
+    wanted = min(2 * (box[2] + box[3]), 100)
+    opened = settled(desktop, box, f"{name}: the window is drawn")
+    desktop.run(["xdotool", "key", "Tab"])
+    end = time.monotonic() + 2.0
+    changed = 0
+    while changed < wanted and time.monotonic() < end:
+        time.sleep(0.1)
+        changed = strong_changes(opened, desktop.screenshot(), box)
+    checks.check(changed >= wanted, f"{name}: focus at open shows in {changed} pixels at 3:1 (at least {wanted})")
+
+
+def on_openbox(checks, program, desktop):
+    run = tempfile.mkdtemp(dir=desktop.folder)
+    process = desktop.start([program], cwd=run, env=desktop.env())
+    try:
+        notice = wait_for("the notice appears", lambda: desktop.window("IMPORTANT"))
+        origin = check_centred(checks, desktop, notice, "notice", framed=False)
+        check_focus_at_open(checks, desktop, origin, COMMAND1, "notice, OK")
+        desktop.run(["xdotool", "key", "Tab", "Return"])  # back to OK, and press it
+        main = wait_for("the calculator appears", lambda: desktop.window("Ostrel"))
+        origin = check_centred(checks, desktop, main, "calculator", framed=True)
+        check_focus_at_open(checks, desktop, origin, CMDCALC, "calculator, Calculate")
+    finally:
+        desktop.stop(process)
+
+
+def mapped_platform(pid):
+    with open(f"/proc/{pid}/maps") as maps:
+        text = maps.read()
+    return "wayland" if "libqwayland" in text else "xcb" if "libqxcb" in text else None
+
+
+def beside_wayland(checks, program, desktop):
+    runtime = tempfile.mkdtemp(dir=desktop.folder)
+    os.chmod(runtime, 0o700)
+    socket = "ostrel-test"
+    weston = desktop.start(["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0"],
+                           env=desktop.env(XDG_RUNTIME_DIR=runtime))
+    wait_for("weston listens", lambda: os.path.exists(os.path.join(runtime, socket)))
+    wayland = dict(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+    cases = [
+        ("an X server beside Wayland", desktop.env(**wayland), "xcb"),
+        ("the user's own choice of Wayland", desktop.env(QT_QPA_PLATFORM="wayland", **wayland), "wayland"),
+        ("Wayland alone", desktop.env(DISPLAY=None, **wayland), "wayland"),
+    ]
+    try:
+        for name, env, expected in cases:
+            run = tempfile.mkdtemp(dir=desktop.folder)
+            process = desktop.start([program], cwd=run, env=env)
+            try:
+                platform = wait_for(f"{name}: a platform is loaded",
+                                    lambda: process.poll() is None and mapped_platform(process.pid))
+                time.sleep(1.0)
+                checks.check(process.poll() is None, f"{name}: the program keeps running")
+                checks.check(platform == expected, f"{name}: runs on {platform} (expected {expected})")
+                if expected == "xcb":
+                    notice = wait_for(f"{name}: the notice is an X window", lambda: desktop.window("IMPORTANT"))
+                    check_centred(checks, desktop, notice, f"{name}: notice", framed=False)
+                    desktop.run(["xdotool", "key", "Return"])
+                    main = wait_for(f"{name}: the calculator is an X window", lambda: desktop.window("Ostrel"))
+                    check_centred(checks, desktop, main, f"{name}: calculator", framed=True)
+            finally:
+                desktop.stop(process)
+    finally:
+        desktop.stop(weston)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 1
+    program = os.path.abspath(sys.argv[1])
+    missing = sorted({package for command, package in PROGRAMS.items() if not shutil.which(command)})
+    if not os.path.exists(WAYLAND_PLUGIN):
+        missing.append("qt6-wayland")
+    if missing:
+        print("missing packages (scripts/deps.sh --test installs them): " + " ".join(missing), file=sys.stderr)
+        return 1
+    checks = Checks()
+    with tempfile.TemporaryDirectory() as folder:
+        desktop = None
+        try:
+            desktop = Desktop(folder)
+            on_openbox(checks, program, desktop)
+            beside_wayland(checks, program, desktop)
+        except (Failure, subprocess.TimeoutExpired) as e:
+            checks.check(False, str(e))
+        finally:
+            if desktop:
+                desktop.close()
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
