@@ -671,12 +671,18 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
     run_deadline = time.monotonic() + BUDGET
 
+    return run_on_desktop(program, (run_calculator, run_focus, run_notice))
+
+
+def run_on_desktop(program, scenarios):
+    """Runs each scenario on a fresh desktop of its own display and buses, prints the verdict and answers
+    the exit status. A scenario that cannot go on ends alone; the others still run."""
     checks = Checks()
     desktop = Desktop()
     try:
         try:
             desktop.start()
-            for scenario in (run_calculator, run_focus, run_notice):
+            for scenario in scenarios:
                 try:
                     scenario(checks, desktop, program)
                 except (Failure, GLib.Error) as failure:  # the rest of this scenario cannot go on

@@ -188,21 +188,7 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
     a11y.run_deadline = time.monotonic() + BUDGET
 
-    checks = a11y.Checks()
-    desktop = a11y.Desktop()
-    try:
-        try:
-            desktop.start()
-            run(checks, desktop, program)
-        except (a11y.Failure, GLib.Error) as failure:
-            checks.check(str(failure), False)
-        if checks.failed:
-            desktop.print_logs()
-    finally:
-        desktop.close()
-
-    print(f"{'FAILED' if checks.failed else 'PASSED'}: {checks.failed} check(s) failed", flush=True)
-    return 1 if checks.failed else 0
+    return a11y.run_on_desktop(program, (run,))
 
 
 if __name__ == "__main__":
