@@ -18,10 +18,13 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   desktop-file-utils appstream dpkg-dev file lintian
+  debhelper       # the Debian package build (debian/rules)
+  debootstrap     # the fresh-system build and install (tests/packaging/fresh_system.sh)
+  xdotool         # finds the windows of the program installed there
   xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
 )
-tools_packages=(xauth xdotool x11-utils imagemagick pkg-config libxcb-damage0-dev valgrind)
+tools_packages=(xauth x11-utils imagemagick pkg-config libxcb-damage0-dev valgrind)
 peer_packages=(speedcrunch galculator kcalc x11-apps)
 
 packages=("${run_packages[@]}")
