@@ -1,20 +1,14 @@
 #!/usr/bin/env bash
-# Installs the binary package with apt on a fresh minimal Debian 12 (debootstrap --variant=minbase) in a
-# chroot, as a person does, and checks that the program opens its start-up notice on a virtual X server.
-# With --build SOURCE_DIR, a second copy of the same fresh system first gets nothing but build-essential
-# and the Build-Depends (apt-get build-dep) and builds the packages there with dpkg-buildpackage: that
-# proves the Build-Depends complete, and its package is the one installed. Prints the time of each step.
-# Needs root, debootstrap, Xvfb, xdotool and Debian's archive; uses the host's apt sources.
-# Usage: fresh_system.sh [--build SOURCE_DIR] DEB|- WORK_DIR
+# Two copies of a fresh minimal Debian 12 (debootstrap --variant=minbase) in chroots. The first gets
+# nothing but build-essential and the Build-Depends (apt-get build-dep) and builds the packages from a copy
+# of the source tree with dpkg-buildpackage: that proves the Build-Depends complete. The second installs the
+# binary package with apt, as a person does, and must open the program's start-up notice on a virtual X
+# server. Prints the time of each step. Needs root, debootstrap, Xvfb, xdotool and Debian's archive; both
+# systems use the host's apt sources.
+# Usage: fresh_system.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-src=""
-if [ "${1:-}" = --build ]; then
-  src=$(cd "$2" && pwd)
-  shift 2
-fi
-[ $# -eq 2 ] || { echo "usage: $0 [--build SOURCE_DIR] DEB|- WORK_DIR" >&2; exit 2; }
-deb=$1
+[ $# -eq 2 ] || { echo "usage: $0 SOURCE_DIR WORK_DIR" >&2; exit 2; }
+src=$(cd "$1" && pwd)
 work=$2
 [ "$(id -u)" -eq 0 ] || { echo "$0 needs root for debootstrap and chroot" >&2; exit 1; }
 
@@ -55,26 +49,21 @@ fresh_copy() { # NAME: a copy of the bootstrapped system with /proc, the host's 
   in_root "$root" 'apt-get update'
 }
 
-rm -rf "$work"
+rm -rf --one-file-system "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 step debootstrap debootstrap --variant=minbase bookworm "$work/base"
 echo "fresh system: $(in_root "$work/base" "dpkg-query -f '.\n' -W | wc -l") packages"
 
-if [ -n "$src" ]; then
-  step build_system fresh_copy build
-  mkdir -p "$work/build/src/ostrel"
-  (cd "$src" && git ls-files -z --cached --others --exclude-standard) |
-    while IFS= read -r -d '' f; do [ -e "$src/$f" ] && printf '%s\0' "$f"; done |
-    tar -C "$src" --null -T - -cf - | tar -C "$work/build/src/ostrel" -xf -
-  step build_dependencies in_root "$work/build" \
-    'cd /src/ostrel && apt-get install -y --no-install-recommends build-essential && apt-get build-dep -y ./'
-  echo "build system: $(in_root "$work/build" "dpkg-query -f '.\n' -W | wc -l") packages"
-  step dpkg_buildpackage in_root "$work/build" 'cd /src/ostrel && dpkg-buildpackage -us -uc'
-  set -- "$work"/build/src/ostrel_*.deb
-  deb=$1
-fi
-[ -f "$deb" ] || { echo "no package $deb" >&2; exit 1; }
+step build_system fresh_copy build
+"$(dirname "$0")/copy_source.sh" "$src" "$work/build/src/ostrel"
+step build_dependencies in_root "$work/build" \
+  'cd /src/ostrel && apt-get install -y --no-install-recommends build-essential && apt-get build-dep -y ./'
+echo "build system: $(in_root "$work/build" "dpkg-query -f '.\n' -W | wc -l") packages"
+step dpkg_buildpackage in_root "$work/build" 'cd /src/ostrel && dpkg-buildpackage -us -uc'
+set -- "$work"/build/src/ostrel_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || { echo "expected one package, found: $*" >&2; exit 1; }
+deb=$1
 
 step install_system fresh_copy install
 cp "$deb" "$work/install/root/"
