@@ -3,8 +3,8 @@
 # nothing but build-essential and the Build-Depends (apt-get build-dep) and builds the packages from a copy
 # of the source tree with dpkg-buildpackage: that proves the Build-Depends complete. The second installs the
 # binary package with apt, as a person does, and must open the program's start-up notice on a virtual X
-# server. Prints the time of each step. Needs root, debootstrap, Xvfb, xdotool and Debian's archive; both
-# systems use the host's apt sources.
+# server, and its calculator after OK. Prints the time of each step. Needs root, debootstrap, Xvfb, xdotool
+# and Debian's archive; both systems use the host's apt sources.
 # Usage: fresh_system.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 SOURCE_DIR WORK_DIR" >&2; exit 2; }
@@ -70,7 +70,7 @@ cp "$deb" "$work/install/root/"
 step apt_install in_root "$work/install" "cd /root && apt-get install -y ./${deb##*/}"
 echo "after install: $(in_root "$work/install" "dpkg-query -f '.\n' -W | wc -l") packages"
 
-# The host's X server: the chroot shares its network namespace, so the abstract socket reaches it.
+# A virtual X server on the host: the chroot shares its network namespace, so the abstract socket reaches it.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
@@ -78,9 +78,21 @@ display=:$(head -n 1 "$work/display")
 start=$(date +%s%N)
 in_root "$work/install" 'cd /root && exec ostrel' >"$work/ostrel.log" 2>&1 &
 program=$!
-if ! DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible --name '^IMPORTANT$' >/dev/null; then
+export DISPLAY=$display
+if ! notice=$(timeout 30 xdotool search --sync --onlyvisible --name '^IMPORTANT$' | head -n 1); then
   cat "$work/ostrel.log"
-  echo "the installed program opened no notice window within 30 s" >&2
+  echo "the installed program opened no notice within 30 s" >&2
   exit 1
 fi
 echo "installed program showed its notice after $((($(date +%s%N) - start) / 1000000)) ms"
+# As a person goes on: the pointer over the notice gives it the keys (no window manager), Space presses OK.
+eval "$(xdotool getwindowgeometry --shell "$notice")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+sleep 0.3
+xdotool key space
+if ! timeout 10 xdotool search --sync --onlyvisible --name '^Ostrel$' >/dev/null; then
+  cat "$work/ostrel.log"
+  echo "OK on the notice opened no calculator within 10 s" >&2
+  exit 1
+fi
+echo "and the calculator after OK"
