@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the source and binary Debian packages from a copy of the source tree (build_deb.sh) into a scratch
 # folder, then checks them: lintian, pedantic and with notes, says nothing about either; the binary package
-# holds exactly the installed files under /usr plus the copyright and changelog of the package; its Depends
-# names the package of every shared library the program loads, so that apt pulls them all in.
+# holds exactly the installed files under /usr plus the package's copyright, changelog and lintian
+# overrides; its Depends names the package of every shared library the program loads, so that apt pulls
+# them all in.
 # Usage: check_deb.sh SOURCE_DIR SCRATCH_DIR
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,6 +43,7 @@ sort >"$scratch/expected" <<LIST
 ./usr/share/icons/hicolor/32x32/apps/$id.png
 ./usr/share/icons/hicolor/48x48/apps/$id.png
 ./usr/share/icons/hicolor/64x64/apps/$id.png
+./usr/share/lintian/overrides/ostrel
 ./usr/share/man/man1/ostrel.1.gz
 ./usr/share/metainfo/$id.metainfo.xml
 LIST
