@@ -19,9 +19,12 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   desktop-file-utils appstream dpkg-dev file lintian
+  debhelper       # the Debian package build (debian/rules)
+  debootstrap     # the fresh-system build and install (tests/packaging/fresh_system.sh)
   xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   orca # the screen reader whose speech tests/a11y checks
-  openbox xdotool x11-utils x11-apps weston qt6-wayland # the program on a desktop (tests/ui/desktop_test.py)
+  openbox xdotool x11-utils x11-apps weston qt6-wayland # the program on a desktop (tests/ui/desktop_test.py,
+                                                        # tests/packaging/fresh_system.sh)
   clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
 )
 tools_packages=(xauth imagemagick pkg-config libxcb-damage0-dev valgrind)

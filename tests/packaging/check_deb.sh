@@ -1,31 +1,41 @@
 #!/bin/sh
-# Builds the Debian package of a build tree with CPack into a scratch folder, then checks it: lintian
-# reports no error or warning, it holds exactly the installed files under /usr, and its Depends names
-# the package of every shared library the program loads, so that apt pulls them all in.
-# Usage: check_deb.sh BUILD_DIR SCRATCH_DIR
+# Builds the source and binary Debian packages from a copy of the source tree (build_deb.sh) into a scratch
+# folder, then checks them: lintian, pedantic and with notes, says nothing about either; the binary package
+# holds exactly the installed files under /usr plus the package's copyright, changelog and lintian
+# overrides; its Depends names the package of every shared library the program loads, so that apt pulls
+# them all in.
+# Usage: check_deb.sh SOURCE_DIR SCRATCH_DIR
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
 scratch=$2
-rm -rf "$scratch"
-mkdir -p "$scratch"
-cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 || {
-  cat "$scratch/cpack.log"
-  exit 1
-}
+"$here/build_deb.sh" "$1" "$scratch"
+
+set -- "$scratch"/ostrel_*.changes
+[ $# -eq 1 ] && [ -f "$1" ] || { echo "expected one .changes file, found: $*"; exit 1; }
+changes=$1
+for kind in dsc tar.xz; do
+  grep -q " ostrel_[^ ]*\.$kind\$" "$changes" || { echo "$changes lists no .$kind"; exit 1; }
+done
 set -- "$scratch"/ostrel_*.deb
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "expected one package, found: $*"; exit 1; }
 deb=$1
 echo "package: $deb"
 
-"$here/no_complaints.sh" lintian --tag-display-limit 0 "$deb"
+# Every tag lintian knows, down to pedantic and informational ones, on the source and the binary package.
+lintian --pedantic -I -E --tag-display-limit 0 "$changes" >"$scratch/lintian" 2>&1 || true
+grep -v '^running with root privileges' "$scratch/lintian" >"$scratch/lintian.tags" || true
+if [ -s "$scratch/lintian.tags" ]; then
+  cat "$scratch/lintian.tags"
+  echo "lintian has something to say"
+  exit 1
+fi
 
 id=invalid.ostrel.ostrel
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$scratch/files"
 sort >"$scratch/expected" <<LIST
 ./usr/bin/ostrel
 ./usr/share/applications/$id.desktop
-./usr/share/doc/ostrel/changelog.Debian.gz
+./usr/share/doc/ostrel/changelog.gz
 ./usr/share/doc/ostrel/copyright
 ./usr/share/icons/hicolor/128x128/apps/$id.png
 ./usr/share/icons/hicolor/16x16/apps/$id.png
@@ -33,13 +43,21 @@ sort >"$scratch/expected" <<LIST
 ./usr/share/icons/hicolor/32x32/apps/$id.png
 ./usr/share/icons/hicolor/48x48/apps/$id.png
 ./usr/share/icons/hicolor/64x64/apps/$id.png
+./usr/share/lintian/overrides/ostrel
 ./usr/share/man/man1/ostrel.1.gz
 ./usr/share/metainfo/$id.metainfo.xml
 LIST
 diff -u "$scratch/expected" "$scratch/files"
 
-depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+# The package's own changelog and copyright, not stand-ins.
 dpkg-deb -x "$deb" "$scratch/root"
+doc="$scratch/root/usr/share/doc/ostrel"
+gzip -dc "$doc/changelog.gz" | cmp - "$scratch/ostrel/debian/changelog"
+cmp "$doc/copyright" "$scratch/ostrel/debian/copyright"
+version=$(dpkg-parsechangelog -l "$scratch/ostrel/debian/changelog" -S Version)
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "package version is not $version"; exit 1; }
+
+depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 needed=$(objdump -p "$scratch/root/usr/bin/ostrel" | awk '$1 == "NEEDED" { print $2 }')
 [ -n "$needed" ] || { echo "the program names no shared libraries"; exit 1; }
 missing=""

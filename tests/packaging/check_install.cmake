@@ -1,7 +1,6 @@
 # Installs the build into a scratch prefix and checks that every file lands where the freedesktop and
 # Debian conventions look for it, and that nothing else is installed.
-# Needs -DBUILD_DIR, -DPREFIX, -DUPSTREAM (the program's version) and -DVERSION (the package's
-# version-revision).
+# Needs -DBUILD_DIR, -DPREFIX and -DUPSTREAM (the program's version).
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE failed
                 OUTPUT_QUIET)
@@ -13,8 +12,6 @@ set(id invalid.ostrel.ostrel)
 set(expected
     bin/ostrel
     share/applications/${id}.desktop
-    share/doc/ostrel/changelog.Debian.gz
-    share/doc/ostrel/copyright
     share/icons/hicolor/128x128/apps/${id}.png
     share/icons/hicolor/16x16/apps/${id}.png
     share/icons/hicolor/256x256/apps/${id}.png
@@ -74,25 +71,13 @@ foreach(tag
   endif()
 endforeach()
 
-# Compressed files must be whole gzip streams; the first lines prove the right file was compressed.
-foreach(gz_first
-        "share/man/man1/ostrel.1.gz|.TH OSTREL 1 "
-        "share/doc/ostrel/changelog.Debian.gz|ostrel (${VERSION}) ")
-  string(REPLACE "|" ";" gz_first "${gz_first}")
-  list(GET gz_first 0 gz)
-  list(GET gz_first 1 first)
-  execute_process(COMMAND gzip -dc ${PREFIX}/${gz} RESULT_VARIABLE failed OUTPUT_VARIABLE text)
-  if(failed)
-    message(FATAL_ERROR "${gz} is not a valid gzip file")
-  endif()
-  string(FIND "${text}" "${first}" at)
-  if(NOT at EQUAL 0)
-    message(FATAL_ERROR "${gz} does not start with '${first}'")
-  endif()
-endforeach()
-
-file(READ ${PREFIX}/share/doc/ostrel/copyright copyright LIMIT 80)
-string(FIND "${copyright}" "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" at)
+# The manual page must be a whole gzip stream; its first line proves the right file was compressed.
+set(gz ${PREFIX}/share/man/man1/ostrel.1.gz)
+execute_process(COMMAND gzip -dc ${gz} RESULT_VARIABLE failed OUTPUT_VARIABLE text)
+if(failed)
+  message(FATAL_ERROR "${gz} is not a valid gzip file")
+endif()
+string(FIND "${text}" ".TH OSTREL 1 " at)
 if(NOT at EQUAL 0)
-  message(FATAL_ERROR "copyright file is not in the machine-readable format")
+  message(FATAL_ERROR "${gz} does not start with '.TH OSTREL 1 '")
 endif()

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Two copies of a fresh minimal Debian 12 (debootstrap --variant=minbase) in chroots. The first gets
+# nothing but build-essential and the Build-Depends (apt-get build-dep) and builds the packages from a copy
+# of the source tree with dpkg-buildpackage: that proves the Build-Depends complete. The second installs the
+# binary package with apt, as a person does, and must open the program's start-up notice on a virtual X
+# server, and its calculator after OK. Prints the time of each step. Needs root, debootstrap, Xvfb, xdotool
+# and Debian's archive; both systems use the host's apt sources.
+# Usage: fresh_system.sh SOURCE_DIR WORK_DIR
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 SOURCE_DIR WORK_DIR" >&2; exit 2; }
+src=$(cd "$1" && pwd)
+work=$2
+[ "$(id -u)" -eq 0 ] || { echo "$0 needs root for debootstrap and chroot" >&2; exit 1; }
+
+mounted=()
+xvfb=""
+program=""
+cleanup() {
+  [ -z "$program" ] || kill "$program" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+step() { # NAME COMMAND...: runs a step, logs it, prints its time
+  local name=$1 start=$(date +%s)
+  shift
+  if ! "$@" >"$work/$name.log" 2>&1; then
+    tail -n 40 "$work/$name.log"
+    echo "$name failed; the whole log is $work/$name.log" >&2
+    exit 1
+  fi
+  echo "$name: $(($(date +%s) - start)) s"
+}
+
+in_root() { # ROOT COMMAND: runs a shell command inside a fresh system
+  chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive DISPLAY="${display:-}" /bin/sh -c "$2"
+}
+
+fresh_copy() { # NAME: a copy of the bootstrapped system with /proc, the host's apt sources, fresh lists
+  local root=$work/$1
+  cp -a "$work/base" "$root"
+  mount -t proc proc "$root/proc"
+  mounted+=("$root/proc")
+  rm -f "$root/etc/apt/sources.list"
+  cp /etc/apt/sources.list "$root/etc/apt/" 2>/dev/null || true
+  cp /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null || true
+  in_root "$root" 'apt-get update'
+}
+
+rm -rf --one-file-system "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+step debootstrap debootstrap --variant=minbase bookworm "$work/base"
+echo "fresh system: $(in_root "$work/base" "dpkg-query -f '.\n' -W | wc -l") packages"
+
+step build_system fresh_copy build
+"$(dirname "$0")/copy_source.sh" "$src" "$work/build/src/ostrel"
+step build_dependencies in_root "$work/build" \
+  'cd /src/ostrel && apt-get install -y --no-install-recommends build-essential && apt-get build-dep -y ./'
+echo "build system: $(in_root "$work/build" "dpkg-query -f '.\n' -W | wc -l") packages"
+step dpkg_buildpackage in_root "$work/build" 'cd /src/ostrel && dpkg-buildpackage -us -uc'
+set -- "$work"/build/src/ostrel_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || { echo "expected one package, found: $*" >&2; exit 1; }
+deb=$1
+
+step install_system fresh_copy install
+cp "$deb" "$work/install/root/"
+step apt_install in_root "$work/install" "cd /root && apt-get install -y ./${deb##*/}"
+echo "after install: $(in_root "$work/install" "dpkg-query -f '.\n' -W | wc -l") packages"
+
+# A virtual X server on the host: the chroot shares its network namespace, so the abstract socket reaches it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+display=:$(head -n 1 "$work/display")
+start=$(date +%s%N)
+in_root "$work/install" 'cd /root && exec ostrel' >"$work/ostrel.log" 2>&1 &
+program=$!
+export DISPLAY=$display
+if ! notice=$(timeout 30 xdotool search --sync --onlyvisible --name '^IMPORTANT$' | head -n 1); then
+  cat "$work/ostrel.log"
+  echo "the installed program opened no notice within 30 s" >&2
+  exit 1
+fi
+echo "installed program showed its notice after $((($(date +%s%N) - start) / 1000000)) ms"
+# As a person goes on: the pointer over the notice gives it the keys (no window manager), Space presses OK.
+eval "$(xdotool getwindowgeometry --shell "$notice")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+sleep 0.3
+xdotool key space
+if ! timeout 10 xdotool search --sync --onlyvisible --name '^Ostrel$' >/dev/null; then
+  cat "$work/ostrel.log"
+  echo "OK on the notice opened no calculator within 10 s" >&2
+  exit 1
+fi
+echo "and the calculator after OK"
