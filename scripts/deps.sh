@@ -19,7 +19,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   desktop-file-utils appstream dpkg-dev file lintian
-  debhelper       # the Debian package build (debian/rules)
+  build-essential debhelper # the Debian package build (debian/rules)
   debootstrap     # the fresh-system build and install (tests/packaging/fresh_system.sh)
   xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   orca # the screen reader whose speech tests/a11y checks
