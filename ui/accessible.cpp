@@ -285,6 +285,8 @@ void InstallAccessibility() {
 }
 
 void Announce(QWidget* window, const QString& text) {
+    if (!QAccessible::isActive())
+        return; // no assistive tool listens: nothing to tell, nothing to keep
     Announcer* announcer = nullptr;
     for (QObject* object : window->children()) {
         if ((announcer = dynamic_cast<Announcer*>(object)))

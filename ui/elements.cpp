@@ -35,6 +35,17 @@ public:
     }
 };
 
+// Fills `width` one-pixel rings along the inside of `rect`, the outermost on its edge.
+void FillRing(QPainter& painter, QRect rect, int width, const QColor& colour) {
+    for (int i = 0; i < width && rect.width() > 0 && rect.height() > 0; ++i) {
+        painter.fillRect(rect.left(), rect.top(), rect.width(), 1, colour);
+        painter.fillRect(rect.left(), rect.bottom(), rect.width(), 1, colour);
+        painter.fillRect(rect.left(), rect.top(), 1, rect.height(), colour);
+        painter.fillRect(rect.right(), rect.top(), 1, rect.height(), colour);
+        rect.adjust(1, 1, -1, -1);
+    }
+}
+
 int Pixels(int twips) {
     return static_cast<int>(std::lround(twips / twipsPerPixel));
 }
@@ -89,14 +100,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
 
 void DrawFocusRing(QPainter& painter, QRect rect, const QColor& colour) {
     const int single = 2 * (rect.width() + rect.height()) - 4;
-    const int width = single < ringPixels ? 2 : 1;
-    for (int i = 0; i < width && rect.width() > 0 && rect.height() > 0; ++i) {
-        painter.fillRect(rect.left(), rect.top(), rect.width(), 1, colour);
-        painter.fillRect(rect.left(), rect.bottom(), rect.width(), 1, colour);
-        painter.fillRect(rect.left(), rect.top(), 1, rect.height(), colour);
-        painter.fillRect(rect.right(), rect.top(), 1, rect.height(), colour);
-        rect.adjust(1, 1, -1, -1);
-    }
+    FillRing(painter, rect, single < ringPixels ? 2 : 1, colour);
 }
 
 void CommandButton::paintEvent(QPaintEvent*) {
@@ -179,14 +183,8 @@ void Shape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (fill_)
         painter.fillRect(rect(), *fill_);
-    // The border lies inside the rectangle, one ring per pixel of width.
-    for (int i = 0; i < borderWidth_; ++i) {
-        const QRect ring = rect().adjusted(i, i, -i, -i);
-        painter.fillRect(ring.left(), ring.top(), ring.width(), 1, border_);
-        painter.fillRect(ring.left(), ring.bottom(), ring.width(), 1, border_);
-        painter.fillRect(ring.left(), ring.top(), 1, ring.height(), border_);
-        painter.fillRect(ring.right(), ring.top(), 1, ring.height(), border_);
-    }
+    // The border lies inside the rectangle.
+    FillRing(painter, rect(), borderWidth_, border_);
 }
 
 Line::Line(QWidget* parent, const char* name, QPoint from, QPoint to, QColor colour)
