@@ -317,6 +317,20 @@ TEST_F(MainWindowTest, CalculateSitsOnItsShadowWhilePressed) {
     EXPECT_EQ(QStringLiteral("66") + heading, l1->text());
 }
 
+// A double click is two presses: the button sits on its shadow for each and calculates after each.
+TEST_F(MainWindowTest, DoubleClickOnCalculatePressesTwice) {
+    Open();
+    std::vector<QPoint> pressedAt;
+    int clicks = 0;
+    QObject::connect(cmdCalc, &QPushButton::pressed, [&] { pressedAt.push_back(cmdCalc->pos()); });
+    QObject::connect(cmdCalc, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::mouseDClick(main->windowHandle(), Qt::LeftButton, {}, QPoint(8, 72) + QPoint(30, 12));
+    EXPECT_EQ((std::vector<QPoint>{{12, 77}, {12, 77}}), pressedAt);
+    EXPECT_EQ(2, clicks);
+    EXPECT_EQ(QPoint(8, 72), cmdCalc->pos());
+    EXPECT_EQ(QStringLiteral("66") + heading, l1->text());
+}
+
 TEST_F(MainWindowTest, AltCCalculatesFromAnywhereWithoutMovingTheButton) {
     Open();
     Activate();
