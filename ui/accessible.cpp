@@ -1,6 +1,7 @@
 #include "accessible.h"
 
-#include "elements.h"
+#include "line.h"
+#include "shape.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -10,26 +11,59 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QMetaClassInfo>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <optional>
 
 namespace ui {
 
 namespace {
 
-// The elements of each window in the order a sighted user reads them: the bus input with its step
-// buttons and Calculate, the heading, the list, the CPU speed, the two result columns top to bottom, the
-// note, the version and EXIT; on the notice its heading, its text, OK and the check box. Elements not
-// named here follow in their stacking order, so none is ever lost.
-const QStringList calculatorOrder{
-    QStringLiteral("Label4"),  QStringLiteral("txtBus"),  QStringLiteral("Up"),      QStringLiteral("DN"),
-    QStringLiteral("cmdCalc"), QStringLiteral("l1"),      QStringLiteral("lstMult"), QStringLiteral("lblSpd"),
-    QStringLiteral("Label3"),  QStringLiteral("Label5"),  QStringLiteral("Label1"),  QStringLiteral("lblPCI"),
-    QStringLiteral("lblpci2"), QStringLiteral("lblpci3"), QStringLiteral("Label2"),  QStringLiteral("AGP"),
-    QStringLiteral("AGP2"),    QStringLiteral("AGP3"),    QStringLiteral("Label7"),  QStringLiteral("Label6"),
-    QStringLiteral("cmdExit")};
-const QStringList noticeOrder{QStringLiteral("Label2"), QStringLiteral("Label1"), QStringLiteral("Command1"),
-                              QStringLiteral("chk")};
+// The role a window of the program has for assistive tools, from its class information
+// "AccessibleRole": "Window" or "Dialog". None for any other widget.
+std::optional<QAccessible::Role> WindowRole(const QObject* object) {
+    const QMetaObject* meta = object->metaObject();
+    const int index = meta->indexOfClassInfo("AccessibleRole");
+    if (index < 0)
+        return std::nullopt;
+    const QLatin1String role(meta->classInfo(index).value());
+    if (role == QLatin1String("Window"))
+        return QAccessible::Window;
+    if (role == QLatin1String("Dialog"))
+        return QAccessible::Dialog;
+    return std::nullopt;
+}
+
+// The first direct child of `parent` that is a T.
+template <class T> T* DirectChild(const QObject* parent) {
+    for (QObject* child : parent->children()) {
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The reading order a window gave its elements.
+class ReadingOrder : public QObject {
+public:
+    ReadingOrder(QWidget* window, std::initializer_list<QWidget*> elements) : QObject(window) {
+        for (QWidget* element : elements)
+            elements_.append(element);
+    }
+
+    QObjectList Elements() const {
+        QObjectList elements;
+        for (const QPointer<QWidget>& element : elements_) {
+            if (element)
+                elements.append(element.data());
+        }
+        return elements;
+    }
+
+private:
+    QList<QPointer<QWidget>> elements_;
+};
 
 // Shapes and lines only draw panels, shadows and frames: there is nothing in them to read.
 bool Drawn(const QObject* object) {
@@ -65,8 +99,7 @@ public:
 // the focus order stay as they are.
 class WindowAccessible : public QAccessibleWidget {
 public:
-    WindowAccessible(QWidget* window, QAccessible::Role role, const QStringList& order)
-        : QAccessibleWidget(window, role), order_(order) {}
+    WindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
 
     int childCount() const override { return static_cast<int>(Children().size()); }
 
@@ -99,10 +132,12 @@ private:
 
     QObjectList Children() const {
         QObjectList children;
-        for (const QString& name : order_) {
-            auto* element = widget()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-            if (Listed(element))
-                children.append(element);
+        if (const auto* order = DirectChild<ReadingOrder>(widget())) {
+            for (QObject* element : order->Elements()) {
+                if (element->parent() == widget() && Listed(qobject_cast<QWidget*>(element)) &&
+                    !children.contains(element))
+                    children.append(element);
+            }
         }
         for (QObject* object : widget()->children()) {
             if (Listed(qobject_cast<QWidget*>(object)) && !children.contains(object))
@@ -114,8 +149,6 @@ private:
         }
         return children;
     }
-
-    QStringList order_;
 };
 
 // An item of a list. It reports the keyboard focus only while its list has it: Qt's own items report it
@@ -250,10 +283,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (!widget)
         return nullptr;
     // Screen readers announce the calculator as a window and the notice as a dialog, not as plain panels.
-    if (widget->isWindow() && className == QLatin1String("frmMain"))
-        return new WindowAccessible(widget, QAccessible::Window, calculatorOrder);
-    if (widget->isWindow() && className == QLatin1String("frmNote"))
-        return new WindowAccessible(widget, QAccessible::Dialog, noticeOrder);
+    if (const auto role = WindowRole(widget); role && widget->isWindow())
+        return new WindowAccessible(widget, *role);
     if (className == QLatin1String("QListWidget") || className == QLatin1String("QListView")) {
         if (auto* view = qobject_cast<QListView*>(widget))
             return new ListAccessible(view);
@@ -261,37 +292,21 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return nullptr;
 }
 
-// A list view reports its new current item as focused whenever it changes, even when the program chose
-// the item while the keyboard focus is in another element. Such a report would have screen readers say
-// the focus moved to the list while typing still goes elsewhere, so it is held back.
-void Forward(QAccessibleEvent* event) {
-    if (event->type() == QAccessible::Focus && event->child() >= 0) {
-        if (const auto* view = qobject_cast<const QAbstractItemView*>(event->object());
-            view && !view->hasFocus())
-            return;
-    }
-    // Qt hands events on to the platform only while no handler is installed. The interfaces of this
-    // program have no table interface, so handing an event to Qt a second time changes nothing else.
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(Forward);
-}
-
 } // namespace
 
 void InstallAccessibility() {
     QAccessible::installFactory(Factory);
-    QAccessible::installUpdateHandler(Forward);
+}
+
+void SetReadingOrder(QWidget* window, std::initializer_list<QWidget*> elements) {
+    delete DirectChild<ReadingOrder>(window);
+    new ReadingOrder(window, elements);
 }
 
 void Announce(QWidget* window, const QString& text) {
     if (!QAccessible::isActive())
         return; // no assistive tool listens: nothing to tell, nothing to keep
-    Announcer* announcer = nullptr;
-    for (QObject* object : window->children()) {
-        if ((announcer = dynamic_cast<Announcer*>(object)))
-            break;
-    }
+    auto* announcer = DirectChild<Announcer>(window);
     if (!announcer) {
         announcer = new Announcer(window);
         QAccessible::registerAccessibleInterface(new AnnouncerAccessible(announcer));

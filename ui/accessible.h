@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 
 class QLabel;
 class QListWidget;
@@ -11,11 +12,14 @@ class QWidget;
 // by itself.
 namespace ui {
 
-// Installs the program's accessible interfaces: the windows list their elements in the order a sighted
-// user reads them and leave out the drawn shapes and lines; list items report the focus only while their
-// list has it; and an item view that changes its current item while the focus is elsewhere does not
-// report a focus move.
+// Installs the program's accessible interfaces: a window whose class information names its
+// "AccessibleRole" ("Window" or "Dialog") has that role and lists its elements in its reading order,
+// without the drawn shapes and lines; list items report the focus only while their list has it.
 void InstallAccessibility();
+
+// The order in which assistive tools read the elements of `window`: the order a sighted user reads them.
+// Elements left out follow in their stacking order, so none is ever lost.
+void SetReadingOrder(QWidget* window, std::initializer_list<QWidget*> elements);
 
 // Has screen readers say `text` at once, as a notification of `window`, without moving the focus.
 void Announce(QWidget* window, const QString& text);

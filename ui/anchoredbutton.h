@@ -1,6 +1,6 @@
 #pragma once
 
-#include "elements.h"
+#include "commandbutton.h"
 
 namespace ui {
 

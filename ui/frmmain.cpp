@@ -5,13 +5,18 @@
 #include "busfield.h"
 #include "core/buscalc.h"
 #include "core/numbertext.h"
-#include "elements.h"
+#include "form.h"
 #include "guard.h"
+#include "line.h"
+#include "listbox.h"
 #include "prefs/noticepref.h"
+#include "shape.h"
 #include "ui/pictures.h"
+#include "ui/platform.h"
 #include "ui/sharevari.h"
 #include "ui/startup.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -43,9 +48,7 @@ std::string Std(const QString& text) {
     return text.toStdString();
 }
 
-QPoint TwipsPoint(QPoint twips) {
-    return ui::Twips(twips.x(), twips.y(), 0, 0).topLeft();
-}
+using ui::TwipsPoint;
 
 } // namespace
 
@@ -78,16 +81,17 @@ void frmMain::Build() {
     new Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), grey, black);
     new Shape(this, "Shape3", Twips(1920, 240, 2655, 615), black, black);
     l1 = MakeLabel(this, "l1", Twips(1800, 120, 2655, 615), {}, {.text = black, .background = Qt::white});
-    MakeLabel(this, "Label1", Twips(1920, 2160, 1095, 255), QStringLiteral("PCI BUS DIVS"),
-              {.text = heading, .font = ui::SansSerif(8.25, false, true)});
-    MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
-              {.text = heading, .font = ui::SansSerif(8.25, false, true)});
+    auto* label1 = MakeLabel(this, "Label1", Twips(1920, 2160, 1095, 255), QStringLiteral("PCI BUS DIVS"),
+                             {.text = heading, .font = ui::SansSerif(8.25, false, true)});
+    auto* label2 = MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
+                             {.text = heading, .font = ui::SansSerif(8.25, false, true)});
     new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}), black);
     const LabelStyle result{.text = divider, .align = Qt::AlignHCenter};
     lblPCI = MakeLabel(this, "lblPCI", Twips(1920, 2400, 975, 255), {}, result);
     lblSpd = MakeLabel(this, "lblSpd", Twips(2880, 960, 1095, 495), QStringLiteral("0"),
                        {.text = speed, .align = Qt::AlignRight, .font = ui::SansSerif(18)});
-    MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {.text = speed});
+    auto* label3 =
+        MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {.text = speed});
     lblpci3 = MakeLabel(this, "lblpci3", Twips(1920, 2880, 975, 255), {}, result);
     lblpci2 = MakeLabel(this, "lblpci2", Twips(1920, 2640, 975, 255), {}, result);
     AGP2 = MakeLabel(this, "AGP2", Twips(3240, 2640, 975, 255), {}, result);
@@ -102,7 +106,7 @@ void frmMain::Build() {
     Label6 = MakeLabel(
         this, "Label6", Twips(600, 3555, 4215, 255), {},
         {.text = grey, .align = Qt::AlignHCenter, .font = ui::SansSerif(6.75), .background = black});
-    MakeLabel(
+    auto* label7 = MakeLabel(
         this, "Label7", Twips(120, 1680, 1455, 1575),
         QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "
                        "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
@@ -175,6 +179,11 @@ void frmMain::Build() {
     setTabOrder(lstMult, Up);
     setTabOrder(Up, DN);
     cmdCalc->setFocus();
+    // The bus input with its step buttons and Calculate, the heading, the list, the CPU speed, the two
+    // result columns top to bottom, the note, the version and EXIT.
+    ui::SetReadingOrder(this, {label4, txtBus, Up,     DN,     cmdCalc, l1,      lstMult,
+                               lblSpd, label3, Label5, label1, lblPCI,  lblpci2, lblpci3,
+                               label2, AGP,    AGP2,   AGP3,   label7,  Label6,  cmdExit});
 
     ui::CentreOnScreen(this);
 }

@@ -1,93 +1,19 @@
 #include "frmnote.h"
 
-#include "elements.h"
+#include "accessible.h"
+#include "boxatright.h"
+#include "form.h"
 #include "guard.h"
 #include "prefs/noticepref.h"
+#include "shape.h"
 #include "ui/frmmain.h"
 #include "ui/pictures.h"
+#include "ui/platform.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QFontMetrics>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
-
-namespace {
-
-// Lays out a check box as one rectangle: the text starts at its left edge, the box stands at its right
-// edge, and the whole rectangle takes the click. Assistive tools ask the style for the clickable area
-// too, so they report the same rectangle.
-class BoxAtRightStyle : public QProxyStyle {
-public:
-    // Without a base a proxy style takes the desktop's style, which need not be the one the rest of the
-    // program draws with; the base is a copy of the program's own.
-    BoxAtRightStyle() : QProxyStyle(QApplication::style()->name()) {}
-
-    QRect subElementRect(SubElement element, const QStyleOption* option,
-                         const QWidget* widget) const override {
-        const QRect whole = option->rect;
-        const int boxWidth = pixelMetric(PM_IndicatorWidth, option, widget);
-        const int boxHeight = pixelMetric(PM_IndicatorHeight, option, widget);
-        const int spacing = pixelMetric(PM_CheckBoxLabelSpacing, option, widget);
-        const QRect box(whole.right() + 1 - boxWidth, whole.top() + (whole.height() - boxHeight) / 2,
-                        boxWidth, boxHeight);
-        const QRect contents(whole.left(), whole.top(), qMax(0, box.left() - spacing - whole.left()),
-                             whole.height());
-        switch (element) {
-        case SE_CheckBoxIndicator:
-            return box;
-        case SE_CheckBoxContents:
-            return contents;
-        case SE_CheckBoxClickRect:
-            return whole;
-        case SE_CheckBoxFocusRect:
-            if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
-                const QRect text = option->fontMetrics.boundingRect(
-                    contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, button->text);
-                return text.adjusted(-1, -1, 1, 1).intersected(whole);
-            }
-            return contents;
-        default:
-            return QProxyStyle::subElementRect(element, option, widget);
-        }
-    }
-};
-
-// A check box drawn with its text at the left edge and its box at the right edge of its rectangle.
-class BoxAtRight : public QCheckBox {
-public:
-    BoxAtRight(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
-        auto* style = new BoxAtRightStyle;
-        style->setParent(this);
-        setStyle(style);
-    }
-
-protected:
-    // Qt's common check box drawing places the parts itself; draw them where the style puts them.
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        // The parts look the same with and without the focus; a ring in the text's colour around the
-        // text marks it, where the style's own mark would be a dim tint on the black.
-        const bool focused = option.state & QStyle::State_HasFocus;
-        option.state &= ~QStyle::State_HasFocus;
-        QStyleOptionButton part = option;
-        part.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
-        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, part);
-        part.rect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
-        painter.drawControl(QStyle::CE_CheckBoxLabel, part);
-        if (focused)
-            ui::DrawFocusRing(painter, style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this),
-                              option.palette.color(QPalette::WindowText));
-    }
-};
-
-} // namespace
 
 frmNote::frmNote(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmNote"));
@@ -117,8 +43,9 @@ void frmNote::Build() {
     ui::SetColour(this, QPalette::Window, Qt::black);
     setAutoFillBackground(true);
 
-    ui::MakeLabel(this, "Label2", Twips(240, 120, 3015, 255), QStringLiteral("IMPORTANT - PLEASE READ"),
-                  {.text = Qt::red, .align = Qt::AlignHCenter, .font = ui::SansSerif(8.25, true)});
+    auto* heading =
+        ui::MakeLabel(this, "Label2", Twips(240, 120, 3015, 255), QStringLiteral("IMPORTANT - PLEASE READ"),
+                      {.text = Qt::red, .align = Qt::AlignHCenter, .font = ui::SansSerif(8.25, true)});
     auto* message = ui::MakeLabel(
         this, "Label1", Twips(240, 360, 3015, 1695),
         QStringLiteral(
@@ -131,7 +58,7 @@ void frmNote::Build() {
     message->setMargin(1);
     new ui::Shape(this, "Shape1", Twips(0, 0, 3520, 2645), std::nullopt, QColor(0xC0, 0xFF, 0xFF), 3);
 
-    chk = new BoxAtRight(QStringLiteral("Don't show at startup"), this);
+    chk = new ui::BoxAtRight(QStringLiteral("Don't show at startup"), this);
     chk->setObjectName(QStringLiteral("chk"));
     chk->setGeometry(Twips(1560, 2280, 1815, 255));
     // The classic dialog font sets this text narrower than Liberation Sans does; its narrow cut keeps the
@@ -148,6 +75,7 @@ void frmNote::Build() {
 
     setTabOrder(Command1, chk);
     Command1->setFocus();
+    ui::SetReadingOrder(this, {heading, message, Command1, chk});
     ui::CentreOnScreen(this);
 }
 

@@ -8,6 +8,7 @@ class QPushButton;
 // The borderless start-up notice that warns about the results, with "Don't show at startup".
 class frmNote : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("AccessibleRole", "Dialog")
 
 public:
     explicit frmNote(QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "ui/platform.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QtGlobal>
 #include <algorithm>
@@ -105,6 +106,17 @@ QMargins ExpectedFrame(QWidget* window) {
         std::this_thread::sleep_for(frameAnswerPoll);
     } while (std::chrono::steady_clock::now() < until);
     return {};
+}
+
+void CentreOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame as the user sees it, title bar included, stands in the middle.
+    const QMargins margins = ExpectedFrame(window);
+    QRect frame = window->geometry().marginsAdded(margins);
+    frame.moveCenter(screen->availableGeometry().center());
+    window->setGeometry(frame.marginsRemoved(margins));
 }
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #include "ui/startup.h"
 
 #include "accessible.h"
-#include "elements.h"
+#include "form.h"
 #include "frmnote.h"
 
 #include <QApplication>

@@ -16,6 +16,7 @@ enum class Step;
 // the processor speed and the six bus divider results.
 class frmMain : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("AccessibleRole", "Window")
 
 public:
     explicit frmMain(QWidget* parent = nullptr);

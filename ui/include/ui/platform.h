@@ -15,4 +15,8 @@ void PreferX11();
 // shown. Empty for a frameless window, off X11, or when the window manager does not tell.
 QMargins ExpectedFrame(QWidget* window);
 
+// Centres a top-level window, with the frame the window manager will give it, in the work area of the
+// screen it will appear on.
+void CentreOnScreen(QWidget* window);
+
 } // namespace ui

@@ -1,0 +1,71 @@
+#include "form.h"
+
+#include "commandbutton.h"
+
+#include <QLabel>
+#include <QWidget>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr double twipsPerPixel = 15;
+
+int Pixels(int twips) {
+    return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
+
+} // namespace
+
+QRect Twips(int left, int top, int width, int height) {
+    const int x = Pixels(left);
+    const int y = Pixels(top);
+    return {x, y, Pixels(left + width) - x, Pixels(top + height) - y};
+}
+
+QPoint TwipsPoint(QPoint twips) {
+    return Twips(twips.x(), twips.y(), 0, 0).topLeft();
+}
+
+QFont SansSerif(double points, bool bold, bool underline) {
+    // One family for every text: Qt then works out the fallback fonts for missing characters once.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
+                  const LabelStyle& style) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setFont(style.font);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(style.align | Qt::AlignTop);
+    if (style.text.isValid())
+        SetColour(label, QPalette::WindowText, style.text);
+    if (style.background) {
+        SetColour(label, QPalette::Window, *style.background);
+        label->setAutoFillBackground(true);
+    }
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+    auto* button = new CommandButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace ui

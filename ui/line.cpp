@@ -1,0 +1,21 @@
+#include "line.h"
+
+#include <QPainter>
+
+namespace ui {
+
+Line::Line(QWidget* parent, const char* name, QPoint from, QPoint to, QColor colour)
+    : QWidget(parent), colour_(colour) {
+    setObjectName(QString::fromLatin1(name));
+    // Like a pen moved from one point to the other: the end point itself is not drawn.
+    const QPoint topLeft(qMin(from.x(), to.x()), qMin(from.y(), to.y()));
+    setGeometry(QRect(topLeft, QSize(qMax(1, qAbs(to.x() - from.x())), qMax(1, qAbs(to.y() - from.y())))));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Line::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), colour_);
+}
+
+} // namespace ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace ui {
+
+// A list box that frames its current line while it has the focus, and the place of its first line when
+// there is no current line, so that the focus shows also in an empty list. It tells assistive tools that
+// the focus moved to a new current line only while it has the focus itself.
+class ListBox : public QListWidget {
+public:
+    explicit ListBox(QWidget* parent);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int LineHeight();
+};
+
+} // namespace ui
