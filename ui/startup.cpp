@@ -23,7 +23,7 @@ std::function<void()>& EndHook() {
 void Prepare(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Ostrel"));
     QApplication::setApplicationVersion(QStringLiteral(OSTREL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("invalid.ostrel.ostrel"));
+    QApplication::setDesktopFileName(QStringLiteral(OSTREL_APP_ID));
     // Fusion draws every button face and list in the colours the windows give them, on every desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setFont(SansSerif(8.25));
