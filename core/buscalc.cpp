@@ -20,7 +20,7 @@ struct Divider {
     double factor; // the decimal fractions 0.33 and 0.66 are the dividers as boards label them
 };
 
-constexpr std::array<Divider, 6> dividers{{
+constexpr std::array<Divider, dividerCount> dividers{{
     {"1/2 = ", 0.5},
     {"1/3 = ", 0.33},
     {"1/4 = ", 0.25},

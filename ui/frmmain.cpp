@@ -119,7 +119,7 @@ void frmMain::Build() {
                                          std::tuple{Up, ui::Picture::UpArrow, "Bus speed up"}}) {
         button->setIcon(ui::ButtonFace(picture));
         button->setIconSize(QSize(16, 16));
-        button->setCursor(ui::PictureCursor(picture));
+        ui::SetPictureCursor(button, picture);
         button->setAccessibleName(QString::fromLatin1(name));
     }
     connect(Up, &QPushButton::clicked, this, ui::Guard(this, [this] { StepClick(core::Step::Up); }));
@@ -239,7 +239,8 @@ void frmMain::cmdCalcClick() {
     for (const std::string& item : core::MultiplierItems(decimal_))
         lstMult->addItem(Q(item));
 
-    const std::array<QLabel*, 6> captions{lblPCI, lblpci2, lblpci3, AGP, AGP2, AGP3};
+    const auto captions = std::to_array<QLabel*>({lblPCI, lblpci2, lblpci3, AGP, AGP2, AGP3});
+    static_assert(captions.size() == core::dividerCount, "one label for each caption the core delivers");
     std::size_t written = 0;
     try {
         core::DividerResults(bus, decimal_,

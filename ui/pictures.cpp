@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 #include <cmath>
 
 namespace ui {
@@ -120,12 +121,37 @@ QIcon ButtonFace(Picture picture) {
     return QIcon(new CrispIconEngine(Pixmap(picture)));
 }
 
-QCursor PictureCursor(Picture picture) {
+QCursor PictureCursor(Picture picture, qreal ratio) {
     // A cursor is shown in whole device pixels: the picture is enlarged by the whole factor of the screen.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int factor = screen ? qMax(1, static_cast<int>(std::ceil(screen->devicePixelRatio() - 0.01))) : 1;
+    const int factor = qMax(1, static_cast<int>(std::ceil(ratio - 0.01)));
     const QPixmap shown = Pixmap(picture);
     return QCursor(Enlarged(shown, shown.size() * factor, factor));
+}
+
+void SetPictureCursor(QWidget* widget, Picture picture) {
+    // The cursor is made for the screen the widget is on, and again whenever its window moves to another.
+    class Follower : public QObject {
+    public:
+        Follower(QWidget* widget, Picture picture) : QObject(widget), picture_(picture) {
+            widget->installEventFilter(this);
+            Update(widget);
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::ScreenChangeInternal)
+                Update(static_cast<QWidget*>(watched));
+            return false;
+        }
+
+    private:
+        void Update(QWidget* widget) {
+            const QScreen* screen = widget->screen();
+            widget->setCursor(PictureCursor(picture_, screen ? screen->devicePixelRatio() : 1.0));
+        }
+
+        Picture picture_;
+    };
+    new Follower(widget, picture);
 }
 
 QCursor HandCursor() {

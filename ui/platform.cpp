@@ -70,12 +70,17 @@ QMargins ExpectedFrame(QWidget* window) {
     if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb") || !x11->connection())
         return {};
     xcb_connection_t* connection = x11->connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // The window manager of the X screen the window is on answers, through that screen's root window.
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
+    if (!tree)
+        return {};
+    const xcb_window_t root = tree->root;
     const auto [supported, request, extents] =
         Atoms<3>(connection, {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
     if (!Supports(connection, root, supported, request))
         return {};
-    const auto id = static_cast<xcb_window_t>(window->winId());
 
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;

@@ -45,6 +45,19 @@ TEST(PicturesTest, HandCursorMatchesItsFiles) {
     EXPECT_EQ(Argb(File("cursors/hand-mask.xbm")), Argb(hand.mask().toImage()));
 }
 
+// A picture cursor is the picture enlarged by the whole factor that covers the screen's ratio, never
+// shrunk, and never enlarged on an ordinary screen.
+TEST(PicturesTest, PictureCursorsEnlargeByTheScreensWholeFactor) {
+    const std::pair<qreal, int> cases[] = {{1.0, 1}, {1.25, 2}, {1.75, 2}, {2.0, 2},
+                                           {2.5, 3}, {3.0, 3},  {0.5, 1}};
+    for (const auto& [ratio, factor] : cases) {
+        SCOPED_TRACE(ratio);
+        const QPixmap shown = ui::PictureCursor(Picture::UpArrow, ratio).pixmap();
+        EXPECT_EQ(QSize(16, 16) * factor, shown.size());
+        EXPECT_EQ(factor, shown.devicePixelRatio());
+    }
+}
+
 // Window icons and button faces hold the picture itself at its own size, pixel for pixel.
 TEST(PicturesTest, IconsHoldTheirPictures) {
     const QIcon window = ui::WindowIcon(Picture::CalculatorIcon, Picture::CalculatorIconSmall);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ std::string BusHeading(std::string_view bus, std::string_view decimal);
 
 // The multipliers 3 to 11 in half steps, as list texts.
 std::vector<std::string> MultiplierItems(std::string_view decimal);
+
+// How many divider captions DividerResults delivers, at most.
+inline constexpr std::size_t dividerCount = 6;
 
 // The six divider captions in display order: PCI 1/2, 1/3, 1/4, then AGP 1/1, 2/3, 1/2. Each caption
 // goes to `deliver` as soon as it is made, so that the captions before a failing one are kept when a

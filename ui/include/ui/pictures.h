@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QWidget;
+
 // The program's pictures, compiled in from the files in assets/ and kept sharp at every device pixel
 // ratio: a picture pixel always becomes a block of whole device pixels, never a blend.
 namespace ui {
@@ -25,8 +27,12 @@ QIcon WindowIcon(Picture large, Picture small);
 // A small picture for a button face.
 QIcon ButtonFace(Picture picture);
 
-// A cursor showing a picture, its hot spot in the middle.
-QCursor PictureCursor(Picture picture);
+// A cursor showing a picture, its hot spot in the middle, for a screen of device pixel ratio `ratio`.
+QCursor PictureCursor(Picture picture, qreal ratio);
+
+// Gives `widget` the cursor showing `picture`, made for the screen the widget is on, now and after every
+// move of its window to another screen.
+void SetPictureCursor(QWidget* widget, Picture picture);
 
 // The hand pressing a key, over the buttons that act when clicked.
 QCursor HandCursor();
