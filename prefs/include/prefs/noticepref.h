@@ -17,8 +17,10 @@ public:
 // The file name, resolved against the working directory at every open.
 inline constexpr std::string_view fileName = "mivo.dat";
 
-// True when the first line of the file holds the number 1, read with the user's decimal separator.
-// A missing, unreadable, empty or unexpected file answers false. Never throws.
+// True when the first line of the file holds the number 1, read with the user's decimal separator. Only
+// a carriage return ends the line (with a line feed after it, as one unit): a line feed alone is part of
+// the line, so a file holding "1" and a line feed answers false. A missing, unreadable, empty or
+// unexpected file answers false. Never throws.
 bool ReadSkipNotice(std::string_view decimal);
 
 // Replaces the file by the one line PrintedNumber(value) + CR LF. The old file stays untouched when the
