@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Checks that a virtual desktop's start keeps its deadlines and leaves nothing running, whatever its
-helpers do.
+"""Checks that a virtual desktop's start, and the scripts' X server (xserver.sh), keep their deadlines and
+leave nothing running, whatever their helpers do.
 
 Usage: virtual_desktop_test.py Deadlines     stand-ins for Xvfb, openbox and xprop that hang, stop half
                                              way, end or ignore SIGTERM; no display needed
@@ -9,12 +9,14 @@ Usage: virtual_desktop_test.py Deadlines     stand-ins for Xvfb, openbox and xpr
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 from virtual_desktop import StartError, VirtualDesktop, missing_packages  # noqa: E402
 
 SKIP = 77
@@ -22,15 +24,18 @@ WAIT = 1.0  # the deadline the stand-ins are given
 STOP = 0.5
 SLACK = 1.5  # what a start may take beyond its deadlines on a busy machine
 
-# A stand-in's command line begins by noting its own process and one it starts, then reads the descriptor
-# given after -displayfd, if any.
+# A stand-in begins by noting its own process and one it starts, then keeps its arguments and finds the
+# descriptor given after -displayfd, if any.
 PROLOGUE = """#!/bin/sh
 echo $$ >>"$PIDS"
 sleep 600 &
 echo $! >>"$PIDS"
+args="$*"
 fd=
 while [ $# -gt 0 ]; do [ "$1" = -displayfd ] && fd=$2; shift; done
 """
+# A script's X server is one process, as Xvfb is: its stand-in starts nothing.
+ALONE = PROLOGUE.replace("sleep 600 &\necho $! >>\"$PIDS\"\n", "")
 HANG = "exec sleep 600\n"
 
 
@@ -61,10 +66,10 @@ class Deadlines(unittest.TestCase):
                 os.environ[key] = value
         shutil.rmtree(self.folder)
 
-    def stand_in(self, name, body):
+    def stand_in(self, name, body, prologue=PROLOGUE):
         path = os.path.join(self.bin, name)
         with open(path, "w") as script:
-            script.write(PROLOGUE + body)
+            script.write(prologue + body)
         os.chmod(path, 0o755)
 
     def started(self):
@@ -81,12 +86,15 @@ class Deadlines(unittest.TestCase):
                 self.fail("the desktop started")
         took = time.monotonic() - begin
         self.assertIn(message, str(caught.exception))
+        self.assertNothingLeft()
+        return took
+
+    def assertNothingLeft(self):
         self.assertTrue(self.started(), "no stand-in ran")
         end = time.monotonic() + 2
         while time.monotonic() < end and not all(gone(pid) for pid in self.started()):
             time.sleep(0.05)
         self.assertEqual([pid for pid in self.started() if not gone(pid)], [], "left running")
-        return took
 
     def test_xvfb_that_announces_no_display(self):
         cases = [
@@ -142,6 +150,36 @@ class Deadlines(unittest.TestCase):
             while time.monotonic() < end and not gone(sleeper):
                 time.sleep(0.05)
             self.assertTrue(gone(sleeper), "what the program started is left running")
+
+    def test_script_x_server_that_announces_no_display(self):
+        script = f". {HERE}/xserver.sh; trap xserver_stop EXIT; xserver_start || exit 1; echo $DISPLAY"
+        cases = [
+            ("stays silent", HANG, 0),
+            ("stops half way through the number", f'eval "printf 7 >&$fd"\n{HANG}', 0),
+            ("ends at once", 'echo "no screens found" >&2\nexit 1\n', 0),
+            ("ignores SIGTERM", f"trap '' TERM\n{HANG}", 5),
+        ]
+        for name, body, stop in cases:
+            with self.subTest(name):
+                self.stand_in("Xvfb", body, ALONE)
+                begin = time.monotonic()
+                run = subprocess.run(["bash", "-c", script], env=dict(os.environ, XSERVER_WAIT=f"{WAIT:g}"),
+                                     capture_output=True, text=True, timeout=30)
+                took = time.monotonic() - begin
+                self.assertEqual((run.returncode, run.stdout), (1, ""))
+                self.assertIn("Xvfb did not start within 1 s", run.stderr)
+                self.assertLess(took, WAIT + stop + SLACK)
+                self.assertNothingLeft()
+                os.remove(self.pids)
+
+    def test_script_x_server_that_starts(self):
+        script = f". {HERE}/xserver.sh; trap xserver_stop EXIT; xserver_start 640x480x24 && echo $DISPLAY"
+        self.stand_in("Xvfb", f'echo "$args" >"$PIDS.args"\neval "echo 12 >&$fd"\n{HANG}', ALONE)
+        run = subprocess.run(["bash", "-c", script], capture_output=True, text=True, timeout=30)
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, ":12\n", ""))
+        with open(self.pids + ".args") as args:
+            self.assertIn("-screen 0 640x480x24", args.read())
+        self.assertNothingLeft()
 
 
 class RealDesktop(unittest.TestCase):
