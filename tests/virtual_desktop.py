@@ -66,7 +66,7 @@ class VirtualDesktop:
         self.buses = buses
         self.wait = wait
         self.stop_wait = stop_wait
-        self.root = None
+        self.root = self.runtime = self.home = None
         self.display = None
         self.a11y_address = None
         self.env = {}
@@ -105,7 +105,7 @@ class VirtualDesktop:
             raise StartError(f"Xvfb announced {number!r} instead of a display number")
         self.display = f":{number}"
         self.env["DISPLAY"] = self.display
-        # Window managers other than openbox want the session bus, so the buses come first.
+        # A window manager may want the session bus, so the buses come first.
         if self.buses:
             bus = f"--address=unix:path={self.runtime}/bus"
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self._announced(
