@@ -3,7 +3,7 @@
 # under callgrind. Unlike times, the counts repeat to within a few thousandths from run to run, even while
 # other work loads the machine, so they show what a change to the start-up saves.
 #
-# Usage: bench/instructions.sh [--compare OSTREL] [DISPLAY_NUMBER]     (default display :97)
+# Usage: bench/instructions.sh [--compare OSTREL]
 #
 # Each case runs once under valgrind --tool=callgrind on a private Xvfb display; the program is ended
 # 0.3 s after bench/firstframe.c reports its first complete frame (the idle event loop adds next to
@@ -20,9 +20,8 @@ if [ "${1:-}" = --compare ]; then
   }
   shift 2
 fi
-display_number=${1:-97}
-[[ $display_number =~ ^[0-9]+$ ]] || {
-  echo "usage: $0 [--compare OSTREL] [DISPLAY_NUMBER]" >&2
+[ $# -eq 0 ] || {
+  echo "usage: $0 [--compare OSTREL]" >&2
   exit 2
 }
 

@@ -1,7 +1,10 @@
 # Shared by bench/startup.sh and bench/instructions.sh, which source it after reading their arguments:
 # the tools check, a working folder that is cleaned up on exit, the release build of the programs
 # measured, the frame watcher bench/firstframe.c, and a private Xvfb display with the watcher on it.
-# The sourcing script sets `root` (the repository) and `display_number`.
+# The sourcing script sets `root` (the repository).
+
+# shellcheck source=tests/xserver.sh
+. "$root/tests/xserver.sh"
 
 # need TOOL...: stops with a hint when a tool, or the DAMAGE headers the watcher is built with, is missing.
 need() {
@@ -19,7 +22,6 @@ need() {
 }
 
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 WATCH_PID=""
 
@@ -35,9 +37,10 @@ stop() {
 
 cleanup() {
   local pid
-  for pid in "$app_pid" "${WATCH_PID:-}" "$xvfb_pid"; do
+  for pid in "$app_pid" "${WATCH_PID:-}"; do
     [ -n "$pid" ] && stop "$pid"
   done
+  xserver_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -58,28 +61,12 @@ prepare() {
   printf ' 1 \r\n' >"$work/calculator/mivo.dat"
 }
 
-# start_display: starts the private X server, then the watcher on it, which answers "ready" and then
-# reports maps and complete frames on the file descriptor ${WATCH[0]}.
+# start_display: starts the private X server on a free display, then the watcher on it, which answers
+# "ready" and then reports maps and complete frames on the file descriptor ${WATCH[0]}.
 start_display() {
-  export DISPLAY=":$display_number"
+  local line
+  xserver_start 1024x768x24 || exit 1
   export QT_QPA_PLATFORM=xcb
-  # Xvfb writes the display number to the -displayfd descriptor once it accepts clients.
-  local ready="$work/xvfb-ready" line
-  Xvfb "$DISPLAY" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$ready" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in {1..100}; do
-    [ -s "$ready" ] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-      echo "Xvfb could not start on $DISPLAY (try another display number):" >&2
-      cat "$work/xvfb.log" >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
-  if ! [ -s "$ready" ]; then
-    echo "Xvfb did not become ready on $DISPLAY within 10 s" >&2
-    exit 1
-  fi
   coproc WATCH { exec "$work/firstframe" 2>>"$work/watch.log"; }
   if ! read -r -t 10 -u "${WATCH[0]}" line || [ "$line" != ready ]; then
     echo "the watcher did not start on $DISPLAY:" >&2

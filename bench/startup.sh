@@ -3,8 +3,7 @@
 # screen, and how much memory it holds by then, beside two Qt programs that mark the floor, and how long
 # other calculators take to show a window.
 #
-# Usage: bench/startup.sh [--no-peers] [--compare OSTREL] [RUNS] [DISPLAY_NUMBER]
-#        (defaults: 30 runs, display :98)
+# Usage: bench/startup.sh [--no-peers] [--compare OSTREL] [RUNS]      (default: 30 runs)
 #
 # Cases, each run RUNS times, interleaved so that drift on the machine falls on all of them alike:
 #   calculator  a working folder holding mivo.dat " 1 \r\n": the calculator window "Ostrel" opens directly
@@ -26,7 +25,7 @@
 # timed span. Peak RSS is VmHWM from /proc/PID/status, read 0.3 s after the first frame (the map, for the
 # other calculators).
 #
-# Runs on a private Xvfb display of its own and cleans up after itself: every wait has a time limit and
+# Runs on a private Xvfb display of its own, a free one, and cleans up after itself: every wait has a time limit and
 # every process the script starts is ended on exit. Builds the release preset's ostrel, startup_empty and
 # startup_label targets first.
 # Needs: xvfb, xdotool, a C compiler, pkg-config, libxcb-damage0-dev and qt6-base-dev
@@ -51,9 +50,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 runs=${1:-30}
-display_number=${2:-98}
-if ! [[ $runs =~ ^[1-9][0-9]*$ && $display_number =~ ^[0-9]+$ ]]; then
-  echo "usage: $0 [--no-peers] [--compare OSTREL] [RUNS] [DISPLAY_NUMBER]" >&2
+if ! [[ $runs =~ ^[1-9][0-9]*$ ]] || [ $# -gt 1 ]; then
+  echo "usage: $0 [--no-peers] [--compare OSTREL] [RUNS]" >&2
   exit 2
 fi
 

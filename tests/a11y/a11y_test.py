@@ -12,7 +12,6 @@ Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the accessi
 
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
@@ -21,18 +20,20 @@ import tempfile
 import time
 import warnings
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from virtual_desktop import StartError, VirtualDesktop, missing_packages as desktop_packages  # noqa: E402
+
 SKIP = 77
 WAIT = 10.0  # the longest any single wait may take, in seconds
 BUDGET = 70.0  # all waits of a run together, well inside the 90 s CTest allows
 POLL = 0.05
-LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-# The Debian package behind each program the test starts.
-PROGRAMS = {"Xvfb": "xvfb", "dbus-daemon": "dbus-daemon", LAUNCHER: "at-spi2-core", "xdotool": "xdotool"}
+# The Debian package behind each program the test starts beside the desktop's own.
+PROGRAMS = {"xdotool": "xdotool"}
 
 NOTICE_SKIPPED = b" 1 \r\n"  # the preference file's content for "don't show the notice"
 
 # Set once the packages are known to be there.
-Atspi = Gio = GLib = None
+Atspi = GLib = None
 run_deadline = None
 
 
@@ -41,7 +42,8 @@ class Failure(Exception):
 
 
 def missing_packages():
-    missing = [package for program, package in PROGRAMS.items() if not shutil.which(program)]
+    missing = desktop_packages(buses=True)
+    missing += [package for program, package in PROGRAMS.items() if not shutil.which(program)]
     try:
         import gi
 
@@ -102,110 +104,19 @@ class Checks:
             time.sleep(POLL)
 
 
-def read_line(fd, what):
-    """The first line a freshly started helper writes to fd."""
-    end = deadline()
-    data = b""
-    while b"\n" not in data:
-        remaining = end - time.monotonic()
-        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
-            raise Failure(f"{what} did not start within {WAIT:g} s")
-        chunk = os.read(fd, 4096)
-        if not chunk:
-            raise Failure(f"{what} exited while starting")
-        data += chunk
-    return data.split(b"\n", 1)[0].decode().strip()
-
-
-class Desktop:
-    """The private X server and buses of one run, and every process started in them.
-
-    Each process leads a process group of its own, so stopping the group also stops what the process
-    started (the accessibility bus and its registry belong to the bus launcher's group); each is also told
-    to end when this script dies, so that even a killed run leaves nothing behind.
-    """
+class Desktop(VirtualDesktop):
+    """The private X server and buses of one run, and every process started in them."""
 
     def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="ostrel-a11y-")
-        self.runtime = os.path.join(self.root, "runtime")
-        os.mkdir(self.runtime, 0o700)
-        self.processes = []
-        self.logs = []
-        self.session = None
-        # Nothing of the caller's desktop may leak in: a real screen reader would hear this run.
-        leaks = ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS")
-        self.env = {key: value for key, value in os.environ.items() if key not in leaks}
-        self.env["XDG_RUNTIME_DIR"] = self.runtime
-
-    def spawn(self, name, argv, cwd=None, env=None, pass_fds=()):
-        path = os.path.join(self.root, f"{name}.log")
-        self.logs.append((name, path))
-        with open(path, "wb") as log:
-            process = subprocess.Popen(
-                ["setpriv", "--pdeathsig", "TERM", "--", *argv],
-                cwd=cwd,
-                env=env or self.env,
-                stdin=subprocess.DEVNULL,
-                stdout=log,
-                stderr=subprocess.STDOUT,
-                pass_fds=pass_fds,
-                start_new_session=True,
-            )
-        self.processes.append(process)
-        return process
+        super().__init__(buses=True, wait=WAIT)
 
     def start(self):
-        # Without -noreset the server starts over whenever its last client leaves (the bus launcher does,
-        # right after publishing the bus), and refuses a program that connects at that moment.
-        display = self._start_announcing(
-            "Xvfb", ["Xvfb", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-displayfd"]
-        )
-        self.env["DISPLAY"] = f":{display}"
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_announcing(
-            "dbus-daemon",
-            ["dbus-daemon", "--session", "--nofork", f"--address=unix:path={self.runtime}/bus",
-             "--print-address"],
-        )
-        self.spawn("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"])
-        a11y_bus = wait_for("the accessibility bus is announced on the session bus", self._a11y_bus)
-
+        super().start()
         # This script listens on the same buses; libatspi reads where they are at its first call.
         for key in ("XDG_RUNTIME_DIR", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
             os.environ[key] = self.env[key]
-        os.environ["AT_SPI_BUS_ADDRESS"] = a11y_bus
+        os.environ["AT_SPI_BUS_ADDRESS"] = self.a11y_address
         Atspi.init()
-
-    def _start_announcing(self, name, argv):
-        """Starts a helper that writes its address to the descriptor given last on its command line."""
-        read_end, write_end = os.pipe()
-        try:
-            self.spawn(name, [*argv, str(write_end)], pass_fds=(write_end,))
-            os.close(write_end)
-            write_end = None
-            return read_line(read_end, name)
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
-
-    def _a11y_bus(self):
-        # Asked without auto-start: a launcher the session bus started by itself must not answer instead.
-        try:
-            if self.session is None:
-                flags = Gio.DBusConnectionFlags
-                self.session = Gio.DBusConnection.new_for_address_sync(
-                    self.env["DBUS_SESSION_BUS_ADDRESS"],
-                    flags.AUTHENTICATION_CLIENT | flags.MESSAGE_BUS_CONNECTION,
-                    None,
-                    None,
-                )
-            reply = self.session.call_sync(
-                "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, GLib.VariantType("(s)"),
-                Gio.DBusCallFlags.NO_AUTO_START, 1000, None,
-            )
-            return reply.unpack()[0]
-        except GLib.Error:
-            return None
 
     def start_program(self, program, name, preference=None):
         """Starts the program in a fresh working folder, with the notice preference file holding preference
@@ -214,7 +125,7 @@ class Desktop:
         if preference is not None:
             with open(os.path.join(folder, "mivo.dat"), "wb") as pref:
                 pref.write(preference)
-        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env = self.env_with(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         return self.spawn(name, [program], cwd=folder, env=env), folder
 
     def xdotool(self, *args):
@@ -225,47 +136,6 @@ class Desktop:
         """Gives a window the keyboard, as a window manager does when the user picks it: without one no
         window of the virtual display has the keyboard."""
         self.xdotool("search", "--sync", "--name", f"^{title}$", "windowfocus", "--sync")
-
-    def print_logs(self):
-        for name, path in self.logs:
-            with open(path, "rb") as log:
-                text = log.read().decode(errors="replace").strip()
-            if text:
-                print(f"--- output of {name} ---\n{text}", flush=True)
-
-    def close(self):
-        if self.session is not None:
-            self.session.close_sync(None)
-        # A group is signalled only while its leader is unreaped, so the id cannot belong to anyone else.
-        for process in reversed(self.processes):
-            if process.returncode is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        end = time.monotonic() + 5
-        for process in reversed(self.processes):
-            try:
-                process.wait(max(0.1, end - time.monotonic()))
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
-        self._end_strays()
-        shutil.rmtree(self.root, ignore_errors=True)
-
-    def _end_strays(self):
-        """Ends whatever the buses started and left outside the groups, recognised by this run's private
-        runtime folder in its environment."""
-        marker = f"XDG_RUNTIME_DIR={self.runtime}".encode()
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit() or int(entry) == os.getpid():
-                continue
-            try:
-                with open(f"/proc/{entry}/environ", "rb") as environ:
-                    if marker in environ.read().split(b"\0"):
-                        os.kill(int(entry), signal.SIGKILL)
-            except OSError:
-                pass
 
 
 # --- reading the accessibility tree ----------------------------------------------------------------------
@@ -652,7 +522,7 @@ def run_notice(checks, desktop, program):
 
 
 def main():
-    global Atspi, Gio, GLib, run_deadline
+    global Atspi, GLib, run_deadline
     if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
         print("usage: a11y_test.py PATH_TO_OSTREL (an executable program)", file=sys.stderr)
         return 2
@@ -665,7 +535,7 @@ def main():
     import gi
 
     gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, Gio, GLib
+    from gi.repository import Atspi, GLib
 
     # A run stopped from outside still ends everything it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
@@ -687,7 +557,7 @@ def run_on_desktop(program, scenarios):
                     scenario(checks, desktop, program)
                 except (Failure, GLib.Error) as failure:  # the rest of this scenario cannot go on
                     checks.check(str(failure), False)
-        except Failure as failure:
+        except (Failure, StartError) as failure:
             checks.check(str(failure), False)
         if checks.failed:
             desktop.print_logs()

@@ -93,13 +93,12 @@ class Speech:
 
 
 def start_orca(desktop):
-    home = os.path.join(desktop.root, "home")
-    os.mkdir(home, 0o700)
     speech = Speech(desktop.root)
     # No speech server runs here: Orca logs every utterance before handing it on. Without a refusing
     # start command it would try to start one again and again, and hang waiting for it.
-    env = dict(desktop.env, HOME=home, SPEECHD_CMD="/bin/false")
-    desktop.spawn("orca", ["orca", "--debug-file", speech.terminal, "-u", os.path.join(home, "orca")], env=env)
+    env = desktop.env_with(SPEECHD_CMD="/bin/false")
+    desktop.spawn("orca", ["orca", "--debug-file", speech.terminal, "-u", os.path.join(desktop.home, "orca")],
+                  env=env)
     if not speech.heard(0, "Screen reader on.", START):
         raise a11y.Failure(f"Orca did not start within {START:g} s")
     return speech
@@ -182,9 +181,9 @@ def main():
     import gi
 
     gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, Gio, GLib
+    from gi.repository import Atspi, GLib
 
-    a11y.Atspi, a11y.Gio, a11y.GLib = Atspi, Gio, GLib
+    a11y.Atspi, a11y.GLib = Atspi, GLib
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
     a11y.run_deadline = time.monotonic() + BUDGET
 

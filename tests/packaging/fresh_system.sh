@@ -12,12 +12,13 @@ src=$(cd "$1" && pwd)
 work=$2
 [ "$(id -u)" -eq 0 ] || { echo "$0 needs root for debootstrap and chroot" >&2; exit 1; }
 
+# shellcheck source=tests/xserver.sh
+. "$(dirname "$0")/../xserver.sh"
 mounted=()
-xvfb=""
 program=""
 cleanup() {
   [ -z "$program" ] || kill "$program" 2>/dev/null || true
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  xserver_stop
   for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || true; done
 }
 trap cleanup EXIT
@@ -71,14 +72,11 @@ step apt_install in_root "$work/install" "cd /root && apt-get install -y ./${deb
 echo "after install: $(in_root "$work/install" "dpkg-query -f '.\n' -W | wc -l") packages"
 
 # A virtual X server on the host: the chroot shares its network namespace, so the abstract socket reaches it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=:$(head -n 1 "$work/display")
+xserver_start 1024x768x24 || exit 1
+display=$DISPLAY
 start=$(date +%s%N)
 in_root "$work/install" 'cd /root && exec ostrel' >"$work/ostrel.log" 2>&1 &
 program=$!
-export DISPLAY=$display
 if ! notice=$(timeout 30 xdotool search --sync --onlyvisible --name '^IMPORTANT$' | head -n 1); then
   cat "$work/ostrel.log"
   echo "the installed program opened no notice within 30 s" >&2

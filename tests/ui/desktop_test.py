@@ -20,12 +20,13 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from virtual_desktop import StartError, VirtualDesktop, missing_packages  # noqa: E402
+
 WAIT = 10.0  # the longest any single wait may take, in seconds
 POLL = 0.05
-# The Debian package behind each program the test starts.
+# The Debian package behind each program the test starts beside the desktop's own.
 PROGRAMS = {
-    "Xvfb": "xvfb",
-    "openbox": "openbox",
     "xdotool": "xdotool",
     "xprop": "x11-utils",
     "xwininfo": "x11-utils",
@@ -64,58 +65,11 @@ class Checks:
             self.failed += 1
 
 
-class Desktop:
-    """A private X server with openbox, and a scratch folder for the runs."""
+class Desktop(VirtualDesktop):
+    """A private X server with openbox, and what the checks read from it."""
 
-    def __init__(self, folder):
-        self.folder = folder
-        self.processes = []
-        read, write = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                   pass_fds=(write,))
-        os.close(write)
-        number = b""
-        end = time.monotonic() + WAIT
-        while not number.endswith(b"\n") and time.monotonic() < end:
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip():
-            raise Failure("Xvfb did not start")
-        self.display = ":" + number.decode().strip()
-        self.start(["openbox", "--sm-disable"], env=self.env())
-        wait_for("openbox manages the screen",
-                 lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
-
-    def env(self, **extra):
-        env = dict(os.environ, DISPLAY=self.display, HOME=self.folder)
-        env.pop("QT_QPA_PLATFORM", None)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.update(extra)
-        return {k: v for k, v in env.items() if v is not None}
-
-    def start(self, command, **options):
-        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **options)
-        self.processes.append(process)
-        return process
-
-    def run(self, command):
-        return subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=WAIT).stdout
-
-    def stop(self, process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(WAIT)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-
-    def close(self):
-        for process in reversed(self.processes):
-            self.stop(process)
+    def __init__(self):
+        super().__init__(window_manager=True, wait=WAIT)
 
     def window(self, title):
         """The visible window of that title, or None."""
@@ -139,7 +93,7 @@ class Desktop:
 
     def screenshot(self):
         """The whole screen, as a function giving the (r, g, b) of a pixel."""
-        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env(), capture_output=True,
+        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
                               timeout=WAIT).stdout
         fields = struct.unpack(">25I", data[:100])
         header, byte_order, bits, line, colours = fields[0], fields[7], fields[11], fields[12], fields[19]
@@ -231,8 +185,8 @@ def check_focus_at_open(checks, desktop, origin, box, name):
 
 
 def on_openbox(checks, program, desktop):
-    run = tempfile.mkdtemp(dir=desktop.folder)
-    process = desktop.start([program], cwd=run, env=desktop.env())
+    run = tempfile.mkdtemp(dir=desktop.root)
+    process = desktop.spawn("ostrel", [program], cwd=run)
     try:
         notice = wait_for("the notice appears", lambda: desktop.window("IMPORTANT"))
         origin = check_centred(checks, desktop, notice, "notice", framed=False)
@@ -252,22 +206,20 @@ def mapped_platform(pid):
 
 
 def beside_wayland(checks, program, desktop):
-    runtime = tempfile.mkdtemp(dir=desktop.folder)
-    os.chmod(runtime, 0o700)
     socket = "ostrel-test"
-    weston = desktop.start(["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0"],
-                           env=desktop.env(XDG_RUNTIME_DIR=runtime))
-    wait_for("weston listens", lambda: os.path.exists(os.path.join(runtime, socket)))
-    wayland = dict(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+    weston = desktop.spawn("weston", ["weston", "--backend=headless-backend.so", f"--socket={socket}",
+                                      "--idle-time=0"])
+    wait_for("weston listens", lambda: os.path.exists(os.path.join(desktop.runtime, socket)))
+    wayland = dict(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
     cases = [
-        ("an X server beside Wayland", desktop.env(**wayland), "xcb"),
-        ("the user's own choice of Wayland", desktop.env(QT_QPA_PLATFORM="wayland", **wayland), "wayland"),
-        ("Wayland alone", desktop.env(DISPLAY=None, **wayland), "wayland"),
+        ("an X server beside Wayland", desktop.env_with(**wayland), "xcb"),
+        ("the user's own choice of Wayland", desktop.env_with(QT_QPA_PLATFORM="wayland", **wayland), "wayland"),
+        ("Wayland alone", desktop.env_with(DISPLAY=None, **wayland), "wayland"),
     ]
     try:
         for name, env, expected in cases:
-            run = tempfile.mkdtemp(dir=desktop.folder)
-            process = desktop.start([program], cwd=run, env=env)
+            run = tempfile.mkdtemp(dir=desktop.root)
+            process = desktop.spawn("ostrel", [program], cwd=run, env=env)
             try:
                 platform = wait_for(f"{name}: a platform is loaded",
                                     lambda: process.poll() is None and mapped_platform(process.pid))
@@ -291,24 +243,25 @@ def main():
         print(__doc__, file=sys.stderr)
         return 1
     program = os.path.abspath(sys.argv[1])
-    missing = sorted({package for command, package in PROGRAMS.items() if not shutil.which(command)})
+    missing = missing_packages(window_manager=True)
+    missing += sorted({package for command, package in PROGRAMS.items() if not shutil.which(command)})
     if not os.path.exists(WAYLAND_PLUGIN):
         missing.append("qt6-wayland")
     if missing:
         print("missing packages (scripts/deps.sh --test installs them): " + " ".join(missing), file=sys.stderr)
         return 1
     checks = Checks()
-    with tempfile.TemporaryDirectory() as folder:
-        desktop = None
-        try:
-            desktop = Desktop(folder)
-            on_openbox(checks, program, desktop)
-            beside_wayland(checks, program, desktop)
-        except (Failure, subprocess.TimeoutExpired) as e:
-            checks.check(False, str(e))
-        finally:
-            if desktop:
-                desktop.close()
+    try:
+        with Desktop() as desktop:
+            try:
+                on_openbox(checks, program, desktop)
+                beside_wayland(checks, program, desktop)
+            except (Failure, subprocess.TimeoutExpired) as e:
+                checks.check(False, str(e))
+            if checks.failed:
+                desktop.print_logs()
+    except StartError as e:
+        checks.check(False, str(e))
     return 1 if checks.failed else 0
 
 

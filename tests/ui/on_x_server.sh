@@ -5,22 +5,10 @@
 set -uo pipefail
 command -v Xvfb >/dev/null || exit 77
 
-dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$dir"' EXIT
+# shellcheck source=tests/xserver.sh
+. "$(dirname "$0")/../xserver.sh"
+trap xserver_stop EXIT
+xserver_start 1024x768x24 || exit 1
 
-for _ in $(seq 200); do
-  [ -s "$dir/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.05
-done
-if [ ! -s "$dir/display" ]; then
-  echo "Xvfb did not start:" >&2
-  cat "$dir/log" >&2
-  exit 1
-fi
-
-export DISPLAY=":$(head -n 1 "$dir/display")"
 unset QT_QPA_PLATFORM
 "$@"

@@ -1,0 +1,289 @@
+"""A private desktop for tests: a virtual X server on a free display and, when asked for, a window manager
+(openbox), a session bus and the accessibility bus on it.
+
+    with VirtualDesktop(window_manager=True) as desktop:
+        desktop.spawn("program", [path], env=desktop.env_with(QT_QPA_PLATFORM="xcb"))
+
+Every step of the start has a deadline that holds even when a helper hangs: what a helper announces is read
+only once select() says it is there, and every probe is a child process with a time limit. A start that
+fails half way stops what it had started and raises StartError with the helper's own output. Each process
+leads a process group of its own, so stopping the group also stops what the process started (the
+accessibility bus belongs to the bus launcher's group); each is also told to end when the test dies, so
+that even a killed run leaves nothing behind.
+
+Nothing of the caller's desktop leaks in: the environment `env` has a display, buses, a runtime folder and
+a home folder of this desktop's own, and no Wayland display or platform choice of the caller's.
+"""
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+WAIT = 10.0  # the longest one step of the start may take, in seconds
+STOP = 5.0  # how long the processes get to end after SIGTERM before they are killed
+POLL = 0.05
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# The Debian package behind each program a desktop starts.
+PACKAGES = {
+    "setpriv": "util-linux",
+    "Xvfb": "xvfb",
+    "openbox": "openbox",
+    "xprop": "x11-utils",
+    "dbus-daemon": "dbus-daemon",
+    "dbus-send": "dbus-bin",
+    LAUNCHER: "at-spi2-core",
+}
+# What the caller's environment may not hand on to the programs on this desktop.
+LEAKS = ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM",
+         "XAUTHORITY")
+
+
+class StartError(Exception):
+    """A part of the desktop did not come up within its deadline, or ended while starting."""
+
+
+def missing_packages(window_manager=False, buses=False):
+    """The Debian packages a desktop of that kind needs that are not installed."""
+    programs = ["setpriv", "Xvfb"]
+    if window_manager:
+        programs += ["openbox", "xprop"]
+    if buses:
+        programs += ["dbus-daemon", "dbus-send", LAUNCHER]
+    return sorted({PACKAGES[p] for p in programs if not shutil.which(p)})
+
+
+class VirtualDesktop:
+    """The X server, helpers and programs of one desktop, and a scratch folder `root` that goes with it."""
+
+    def __init__(self, screen="1024x768x24", window_manager=False, buses=False, wait=WAIT, stop_wait=STOP):
+        self.screen = screen
+        self.window_manager = window_manager
+        self.buses = buses
+        self.wait = wait
+        self.stop_wait = stop_wait
+        self.root = self.runtime = self.home = None
+        self.display = None
+        self.a11y_address = None
+        self.env = {}
+        self.processes = []
+        self.logs = []
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def start(self):
+        """Starts the desktop; on a failure everything started so far is stopped again."""
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self):
+        self.root = tempfile.mkdtemp(prefix="ostrel-desktop-")
+        self.runtime = os.path.join(self.root, "runtime")
+        self.home = os.path.join(self.root, "home")
+        os.mkdir(self.runtime, 0o700)
+        os.mkdir(self.home, 0o700)
+        self.env = {key: value for key, value in os.environ.items() if key not in LEAKS}
+        self.env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.home)
+
+        # Without -noreset the server starts over whenever its last client leaves (the bus launcher does,
+        # right after publishing the bus), and refuses a program that connects at that moment.
+        number = self._announced("Xvfb", ["Xvfb", "-displayfd", "{fd}", "-screen", "0", self.screen,
+                                          "-nolisten", "tcp", "-noreset"])
+        if not number.isdigit():
+            raise StartError(f"Xvfb announced {number!r} instead of a display number")
+        self.display = f":{number}"
+        self.env["DISPLAY"] = self.display
+        # A window manager may want the session bus, so the buses come first.
+        if self.buses:
+            bus = f"--address=unix:path={self.runtime}/bus"
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._announced(
+                "dbus-daemon", ["dbus-daemon", "--session", "--nofork", bus, "--print-address={fd}"])
+            launcher = self.spawn("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"])
+            self.a11y_address = self._wait_for("the accessibility bus is announced on the session bus",
+                                               launcher, self._a11y_address)
+        if self.window_manager:
+            openbox = self.spawn("openbox", ["openbox", "--sm-disable"])
+            self._wait_for("openbox manages the screen", openbox, self._managed)
+
+    def env_with(self, **changes):
+        """The desktop's environment with some variables set, or removed where the value is None."""
+        env = dict(self.env, **changes)
+        return {key: value for key, value in env.items() if value is not None}
+
+    def spawn(self, name, argv, cwd=None, env=None, pass_fds=()):
+        """Starts a process on the desktop, its output going to a log of the given name."""
+        path = os.path.join(self.root, f"{name}.log")
+        for n in range(2, 1000):
+            if not os.path.exists(path):
+                break
+            path = os.path.join(self.root, f"{name}-{n}.log")
+        self.logs.append((name, path))
+        with open(path, "wb") as log:
+            process = subprocess.Popen(
+                ["setpriv", "--pdeathsig", "TERM", "--", *argv],
+                cwd=cwd,
+                env=self.env if env is None else env,
+                stdin=subprocess.DEVNULL,
+                stdout=log,
+                stderr=subprocess.STDOUT,
+                pass_fds=pass_fds,
+                start_new_session=True,
+            )
+        process.log = path
+        self.processes.append(process)
+        return process
+
+    def run(self, argv, timeout=None):
+        """What a short X client run on the desktop prints."""
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True,
+                              timeout=self.wait if timeout is None else timeout).stdout
+
+    def stop(self, *processes):
+        """Asks the processes' groups to end, and kills the groups of those still there after stop_wait."""
+        # A group is signalled only while its leader is unreaped, so the id cannot belong to anyone else.
+        running = [p for p in processes if p.poll() is None]
+        for process in running:
+            _signal_group(process, signal.SIGTERM)
+        end = time.monotonic() + self.stop_wait
+        for process in running:
+            try:
+                process.wait(max(0.0, end - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                _signal_group(process, signal.SIGKILL)
+                process.wait()
+
+    def close(self):
+        """Stops every process of the desktop, newest first, and removes its folder."""
+        self.stop(*reversed(self.processes))
+        if self.root:
+            self._end_strays()
+            shutil.rmtree(self.root, ignore_errors=True)
+            self.root = None
+
+    def print_logs(self):
+        for name, path in self.logs:
+            try:
+                with open(path, "rb") as log:
+                    text = log.read().decode(errors="replace").strip()
+            except OSError:
+                continue
+            if text:
+                print(f"--- output of {name} ---\n{text}", flush=True)
+
+    def _announced(self, name, argv):
+        """Starts a helper that writes one line, its address, to the descriptor put in place of {fd}."""
+        read_end, write_end = os.pipe()
+        try:
+            argv = [a.replace("{fd}", str(write_end)) for a in argv]
+            process = self.spawn(name, argv, pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            return self._first_line(read_end, name, process)
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+
+    def _first_line(self, fd, name, process):
+        end = time.monotonic() + self.wait
+        data = b""
+        while b"\n" not in data:
+            remaining = end - time.monotonic()
+            if remaining <= 0:
+                raise StartError(f"{name} did not start within {self.wait:g} s" + _output(process))
+            # A child of the helper may hold the descriptor open after the helper has ended, so the end of
+            # the pipe alone does not tell.
+            if not select.select([fd], [], [], min(remaining, POLL))[0]:
+                if process.poll() is not None:
+                    raise StartError(f"{name} ended while starting (status {process.returncode})"
+                                     + _output(process))
+                continue
+            chunk = os.read(fd, 4096)  # select found something there: this returns at once
+            if not chunk:
+                try:
+                    process.wait(max(0.0, end - time.monotonic()))
+                except subprocess.TimeoutExpired:
+                    pass
+                raise StartError(f"{name} ended while starting (status {process.returncode})"
+                                 + _output(process))
+            data += chunk
+        return data.split(b"\n", 1)[0].decode(errors="replace").strip()
+
+    def _wait_for(self, what, helper, probe):
+        """probe's first true answer; probe gets the time left and may take no longer."""
+        end = time.monotonic() + self.wait
+        while True:
+            if helper.poll() is not None:
+                raise StartError(f"{what}: the helper ended (status {helper.returncode})" + _output(helper))
+            remaining = end - time.monotonic()
+            if remaining <= 0:
+                raise StartError(f"{what}: not within {self.wait:g} s" + _output(helper))
+            try:
+                answer = probe(remaining)
+            except subprocess.TimeoutExpired:
+                answer = None
+            if answer:
+                return answer
+            time.sleep(min(POLL, max(0.0, end - time.monotonic())))
+
+    def _managed(self, remaining):
+        return "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], timeout=remaining)
+
+    def _a11y_address(self, remaining):
+        # The owner is asked for first: a call to a name without one would have the session bus start a
+        # launcher of its own, outside this desktop's process groups.
+        if self._dbus_reply(remaining, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus") != "true":
+            return None
+        return self._dbus_reply(remaining, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+
+    def _dbus_reply(self, remaining, destination, path, method, *arguments):
+        """The one value a method on the session bus answers, as text, or None."""
+        milliseconds = max(1, int(remaining * 1000))
+        reply = self.run(["dbus-send", "--session", "--print-reply", f"--reply-timeout={milliseconds}",
+                          f"--dest={destination}", path, method, *arguments], timeout=remaining)
+        found = re.search(r'^\s*(?:boolean|string) "?(.*?)"?\s*$', reply, re.MULTILINE)
+        return found.group(1) if found else None
+
+    def _end_strays(self):
+        """Ends whatever the buses started and left outside the groups, recognised by this desktop's
+        private runtime folder in its environment."""
+        marker = f"XDG_RUNTIME_DIR={self.runtime}".encode()
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) == os.getpid():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    if marker in environ.read().split(b"\0"):
+                        os.kill(int(entry), signal.SIGKILL)
+            except OSError:
+                pass
+
+
+def _signal_group(process, number):
+    try:
+        os.killpg(process.pid, number)
+    except ProcessLookupError:
+        pass
+
+
+def _output(process):
+    """The end of what a helper wrote, to go with the report of its failure."""
+    try:
+        with open(process.log, "rb") as log:
+            text = log.read()[-2000:].decode(errors="replace").strip()
+    except OSError:
+        return ""
+    return f"; its output:\n{text}" if text else "; it wrote nothing"

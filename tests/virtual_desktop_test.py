@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""Checks that a virtual desktop's start, and the scripts' X server (xserver.sh), keep their deadlines and
+leave nothing running, whatever their helpers do.
+
+Usage: virtual_desktop_test.py Deadlines     stand-ins for Xvfb, openbox and xprop that hang, stop half
+                                             way, end or ignore SIGTERM; no display needed
+       virtual_desktop_test.py RealDesktop   the real Xvfb, openbox and buses (77 where they are missing)
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from virtual_desktop import StartError, VirtualDesktop, missing_packages  # noqa: E402
+
+SKIP = 77
+WAIT = 1.0  # the deadline the stand-ins are given
+STOP = 0.5
+SLACK = 1.5  # what a start may take beyond its deadlines on a busy machine
+
+# A stand-in begins by noting its own process and one it starts, then keeps its arguments and finds the
+# descriptor given after -displayfd, if any.
+PROLOGUE = """#!/bin/sh
+echo $$ >>"$PIDS"
+sleep 600 &
+echo $! >>"$PIDS"
+args="$*"
+fd=
+while [ $# -gt 0 ]; do [ "$1" = -displayfd ] && fd=$2; shift; done
+"""
+# A script's X server is one process, as Xvfb is: its stand-in starts nothing.
+ALONE = PROLOGUE.replace("sleep 600 &\necho $! >>\"$PIDS\"\n", "")
+HANG = "exec sleep 600\n"
+
+
+def gone(pid):
+    """Whether the process has ended (a zombie that nobody reaps yet counts as ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+class Deadlines(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="desktop-test-")
+        self.bin = os.path.join(self.folder, "bin")
+        os.mkdir(self.bin)
+        self.pids = os.path.join(self.folder, "pids")
+        self.saved = {key: os.environ.get(key) for key in ("PATH", "PIDS")}
+        os.environ["PATH"] = self.bin + os.pathsep + os.environ["PATH"]
+        os.environ["PIDS"] = self.pids
+
+    def tearDown(self):
+        for key, value in self.saved.items():
+            if value is None:
+                os.environ.pop(key, None)
+            else:
+                os.environ[key] = value
+        shutil.rmtree(self.folder)
+
+    def stand_in(self, name, body, prologue=PROLOGUE):
+        path = os.path.join(self.bin, name)
+        with open(path, "w") as script:
+            script.write(prologue + body)
+        os.chmod(path, 0o755)
+
+    def started(self):
+        if not os.path.exists(self.pids):
+            return []
+        with open(self.pids) as pids:
+            return [int(line) for line in pids]
+
+    def fails(self, message, window_manager=False):
+        """Starts a desktop that must fail with message; answers how long the start took."""
+        begin = time.monotonic()
+        with self.assertRaises(StartError) as caught:
+            with VirtualDesktop(window_manager=window_manager, wait=WAIT, stop_wait=STOP):
+                self.fail("the desktop started")
+        took = time.monotonic() - begin
+        self.assertIn(message, str(caught.exception))
+        self.assertNothingLeft()
+        return took
+
+    def assertNothingLeft(self):
+        self.assertTrue(self.started(), "no stand-in ran")
+        end = time.monotonic() + 2
+        while time.monotonic() < end and not all(gone(pid) for pid in self.started()):
+            time.sleep(0.05)
+        self.assertEqual([pid for pid in self.started() if not gone(pid)], [], "left running")
+
+    def test_xvfb_that_announces_no_display(self):
+        cases = [
+            ("stays silent", HANG, "Xvfb did not start within 1 s"),
+            ("stops half way through the number", f'eval "printf 7 >&$fd"\n{HANG}',
+             "Xvfb did not start within 1 s"),
+            ("announces something else", f'eval "echo ready >&$fd"\n{HANG}', "announced 'ready' instead"),
+            ("ignores SIGTERM", f"trap '' TERM\n{HANG}", "Xvfb did not start within 1 s"),
+        ]
+        for name, body, message in cases:
+            with self.subTest(name):
+                self.stand_in("Xvfb", body)
+                took = self.fails(message)
+                self.assertLess(took, WAIT + STOP + SLACK)
+                os.remove(self.pids)
+
+    def test_xvfb_that_ends_at_once(self):
+        self.stand_in("Xvfb", 'echo "no screens found" >&2\nexit 1\n')
+        took = self.fails("Xvfb ended while starting (status 1); its output:\nno screens found")
+        self.assertLess(took, WAIT / 2, "waited for the deadline although Xvfb had ended")
+
+    def test_window_manager_that_never_manages(self):
+        # The server is up; openbox runs but never marks the screen as managed.
+        self.stand_in("Xvfb", f"trap '' TERM\neval \"echo 5 >&$fd\"\n{HANG}")
+        self.stand_in("openbox", HANG)
+        self.stand_in("xprop", 'echo "_NET_SUPPORTING_WM_CHECK:  not found."\n')
+        took = self.fails("openbox manages the screen: not within 1 s", window_manager=True)
+        self.assertLess(took, 2 * WAIT + STOP + SLACK)
+
+    def test_window_manager_that_ends(self):
+        self.stand_in("Xvfb", f"eval \"echo 5 >&$fd\"\n{HANG}")
+        self.stand_in("openbox", 'echo "another window manager is running" >&2\nexit 1\n')
+        self.stand_in("xprop", HANG)
+        took = self.fails("another window manager is running", window_manager=True)
+        self.assertLess(took, WAIT + STOP + SLACK)
+
+    def test_stopping_a_program_that_ignores_sigterm(self):
+        self.stand_in("Xvfb", f"eval \"echo 5 >&$fd\"\n{HANG}")
+        with VirtualDesktop(wait=WAIT, stop_wait=STOP) as desktop:
+            self.assertEqual(desktop.env["DISPLAY"], ":5")
+            known = len(self.started())
+            stubborn = desktop.spawn("stubborn",
+                                     ["sh", "-c", "trap '' TERM; sleep 600 & echo $! >>\"$PIDS\"; wait"])
+            end = time.monotonic() + 2
+            while len(self.started()) == known and time.monotonic() < end:  # until it ignores SIGTERM
+                time.sleep(0.01)
+            begin = time.monotonic()
+            desktop.stop(stubborn)
+            self.assertLess(time.monotonic() - begin, STOP + SLACK)
+            self.assertEqual(stubborn.returncode, -9)
+            sleeper = self.started()[-1]
+            end = time.monotonic() + 2
+            while time.monotonic() < end and not gone(sleeper):
+                time.sleep(0.05)
+            self.assertTrue(gone(sleeper), "what the program started is left running")
+
+    def test_script_x_server_that_announces_no_display(self):
+        script = f". {HERE}/xserver.sh; trap xserver_stop EXIT; xserver_start || exit 1; echo $DISPLAY"
+        cases = [
+            ("stays silent", HANG, 0),
+            ("stops half way through the number", f'eval "printf 7 >&$fd"\n{HANG}', 0),
+            ("ends at once", 'echo "no screens found" >&2\nexit 1\n', 0),
+            ("ignores SIGTERM", f"trap '' TERM\n{HANG}", 5),
+        ]
+        for name, body, stop in cases:
+            with self.subTest(name):
+                self.stand_in("Xvfb", body, ALONE)
+                begin = time.monotonic()
+                run = subprocess.run(["bash", "-c", script], env=dict(os.environ, XSERVER_WAIT=f"{WAIT:g}"),
+                                     capture_output=True, text=True, timeout=30)
+                took = time.monotonic() - begin
+                self.assertEqual((run.returncode, run.stdout), (1, ""))
+                self.assertIn("Xvfb did not start within 1 s", run.stderr)
+                self.assertLess(took, WAIT + stop + SLACK)
+                self.assertNothingLeft()
+                os.remove(self.pids)
+
+    def test_script_x_server_that_starts(self):
+        script = f". {HERE}/xserver.sh; trap xserver_stop EXIT; xserver_start 640x480x24 && echo $DISPLAY"
+        self.stand_in("Xvfb", f'echo "$args" >"$PIDS.args"\neval "echo 12 >&$fd"\n{HANG}', ALONE)
+        run = subprocess.run(["bash", "-c", script], capture_output=True, text=True, timeout=30)
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, ":12\n", ""))
+        with open(self.pids + ".args") as args:
+            self.assertIn("-screen 0 640x480x24", args.read())
+        self.assertNothingLeft()
+
+
+class RealDesktop(unittest.TestCase):
+    def test_two_desktops_side_by_side_and_nothing_left(self):
+        os.environ["WAYLAND_DISPLAY"] = "wayland-of-the-caller"
+        with VirtualDesktop(window_manager=True, buses=True) as first, VirtualDesktop() as second:
+            self.assertNotEqual(first.display, second.display)
+            for desktop in (first, second):
+                self.assertEqual(desktop.run(["xdpyinfo"]).count("screen #"), 1, desktop.display)
+            self.assertRegex(first.a11y_address, r"^unix:")
+            self.assertIn("window id", first.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
+            self.assertNotIn("WAYLAND_DISPLAY", first.env)
+            root, runtime = first.root, first.runtime
+        marker = f"XDG_RUNTIME_DIR={runtime}".encode()
+        left = []
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    if marker in environ.read().split(b"\0") and not gone(entry):
+                        left.append(entry)
+            except OSError:
+                pass
+        self.assertEqual(left, [], "processes of the first desktop left running")
+        self.assertFalse(os.path.exists(root))
+
+
+def main():
+    if sys.argv[1:] == ["RealDesktop"] and missing_packages(window_manager=True, buses=True):
+        print("SKIP: missing " + " ".join(missing_packages(window_manager=True, buses=True)), flush=True)
+        return SKIP
+    program = unittest.main(exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
