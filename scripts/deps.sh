@@ -22,6 +22,7 @@ test_packages=(
   build-essential debhelper # the Debian package build (debian/rules)
   debootstrap     # the fresh-system build and install (tests/packaging/fresh_system.sh)
   xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  iproute2 # ss: the X connections a program holds (tests/ui/desktop_test.py)
   orca # the screen reader whose speech tests/a11y checks
   openbox xdotool x11-utils x11-apps weston qt6-wayland # the program on a desktop (tests/ui/desktop_test.py,
                                                         # tests/packaging/fresh_system.sh)

@@ -32,6 +32,7 @@ PROGRAMS = {
     "xwininfo": "x11-utils",
     "xwd": "x11-apps",
     "weston": "weston",
+    "ss": "iproute2",
 }
 WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
 
@@ -205,6 +206,24 @@ def mapped_platform(pid):
     return "wayland" if "libqwayland" in text else "xcb" if "libqxcb" in text else None
 
 
+def x_connections(pid):
+    """How many connections the process holds to an X server, from the sockets' peers (ss, iproute2)."""
+    lines = subprocess.run(["ss", "-x", "-a", "-p", "-n"], capture_output=True, text=True, timeout=WAIT,
+                           check=True).stdout.splitlines()
+    servers = set()  # inodes of the X servers' ends of connections
+    peers = []  # inodes of the peers of the process's sockets
+    for line in lines:
+        fields = line.split()
+        if len(fields) < 8 or fields[0] != "u_str":
+            continue
+        local, inode, peer = fields[4], fields[5], fields[7]
+        if ".X11-unix/X" in local:
+            servers.add(inode)
+        if f"pid={pid}," in line:
+            peers.append(peer)
+    return sum(peer in servers for peer in peers)
+
+
 def beside_wayland(checks, program, desktop):
     socket = "ostrel-test"
     weston = desktop.spawn("weston", ["weston", "--backend=headless-backend.so", f"--socket={socket}",
@@ -232,6 +251,10 @@ def beside_wayland(checks, program, desktop):
                     desktop.run(["xdotool", "key", "Return"])
                     main = wait_for(f"{name}: the calculator is an X window", lambda: desktop.window("Ostrel"))
                     check_centred(checks, desktop, main, f"{name}: calculator", framed=True)
+                    # The program asked the X server whether it answers before choosing it; that
+                    # connection is closed again, and only Qt's own stays.
+                    connections = x_connections(process.pid)
+                    checks.check(connections == 1, f"{name}: one X connection open ({connections})")
             finally:
                 desktop.stop(process)
     finally:
