@@ -260,3 +260,37 @@ TEST_F(LookTest, PicturesAndCursorsAreLoaded) {
         EXPECT_EQ(1, cursor.mask().toImage().pixelIndex(13, 9));
     }
 }
+
+// The notice's message keeps one pixel of black between its green frame and its text on every side, and
+// wraps into the lines it has always had.
+TEST_F(LookTest, NoticeTextKeepsAPixelFromItsFrame) {
+    auto* message = Find<QLabel>(note, "Label1");
+    ASSERT_NE(nullptr, message);
+    const QImage image = message->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect frame = image.rect();
+    ASSERT_EQ(frame.width() * 2 + frame.height() * 2 - 4,
+              Count(image, frame, 0x00FF00, 0x28) -
+                  Count(image, frame.adjusted(1, 1, -1, -1), 0x00FF00, 0x28))
+        << "a whole green frame";
+    const QRect gap = frame.adjusted(1, 1, -1, -1);
+    const int ring = gap.width() * 2 + gap.height() * 2 - 4;
+    EXPECT_EQ(ring, Count(image, gap, 0x000000) - Count(image, gap.adjusted(1, 1, -1, -1), 0x000000))
+        << "black all round inside the frame";
+    // The text's lines, told apart by the black rows between them.
+    int lines = 0;
+    bool inLine = false;
+    for (int y = gap.top() + 1; y < gap.bottom(); ++y) {
+        const bool ink =
+            Count(image, QRect(gap.left() + 1, y, gap.width() - 2, 1), 0x000000) < gap.width() - 2;
+        lines += ink && !inLine;
+        inLine = ink;
+    }
+    EXPECT_EQ(8, lines);
+    // Where the ink begins: the frame, a pixel of margin, then the first letter's own bearing.
+    QRect ink;
+    for (int y = gap.top(); y <= gap.bottom(); ++y)
+        for (int x = gap.left(); x <= gap.right(); ++x)
+            if (image.pixel(x, y) != qRgb(0, 0, 0))
+                ink |= QRect(x, y, 1, 1);
+    EXPECT_EQ(QPoint(4, 6), ink.topLeft());
+}
