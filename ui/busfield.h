@@ -9,13 +9,15 @@ namespace ui {
 // edit that enters characters leaves at most `limit` of them in the field, the entered ones cut to fit.
 // Only edits the field makes while it handles one of its own events (keys, mouse, input method, drops,
 // its context menu) are the user's; text set from outside, by the program or an assistive tool, is not
-// limited.
+// limited. Whatever its text, the field shows all of it: a text too wide for the field's font is shown in
+// the same face made just small enough.
 class BusField : public QLineEdit {
 public:
     BusField(const QString& text, QWidget* parent, int limit);
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     class Limit;
@@ -23,10 +25,13 @@ private:
 
     // Cuts a user's edit to fit, given the text and cursor it would leave.
     bool Fit(QString& text, int& cursor) const;
+    void FitFont();
 
     int limit_;
     bool handling_ = false;
     QString before_;
+    QFont font_; // as set from outside; the one shown whenever the text fits in it
+    bool fitting_ = false;
 };
 
 } // namespace ui
