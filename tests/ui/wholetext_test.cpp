@@ -2,7 +2,10 @@
 #include "uitest.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,11 +143,12 @@ struct Extreme {
 
 } // namespace
 
-// The widest texts the number rules let the window show: the bus texts the step buttons make from a
-// three-character entry, the speed at the largest multipliers for them, and the divider captions just
-// before the 16-bit results overflow. Each shows whole: read off the screen it is the whole text, nothing
-// of it outside its element. A text that fits its element's own font is drawn in it, as ever.
-TEST_F(WholeTextTest, WidestNumbersShowWhole) {
+// The widest texts the window can come to show: the bus texts the step buttons make from a
+// three-character entry, the speed at the largest multipliers for them, the divider captions just before
+// the 16-bit results overflow, and the widest three characters a user can enter. Each shows whole: read off
+// the screen it is the whole text, nothing of it outside its element. A text that fits its element's own font
+// is drawn in it, as ever.
+TEST_F(WholeTextTest, WidestTextsShowWhole) {
     const auto type = [this](const char* text) {
         return [=, this] {
             Type(QString::fromLatin1(text));
@@ -160,6 +164,15 @@ TEST_F(WholeTextTest, WidestNumbersShowWhole) {
             Choose(QString::fromLatin1(item));
         };
     };
+    const auto paste = [this](const QString& text) {
+        return [=, this] {
+            txtBus->setFocus();
+            QTest::keyClick(txtBus, Qt::Key_A, Qt::ControlModifier);
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(txtBus, Qt::Key_V, Qt::ControlModifier);
+        };
+    };
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");
     // A long run of Down or Up steps leaves what the program itself writes into the field.
     const auto stepped = [this](const char* text) {
         return [=, this] {
@@ -226,6 +239,8 @@ TEST_F(WholeTextTest, WidestNumbersShowWhole) {
          {stepped("32766"), press("Up"), press("cmdCalc"), choose("10.5")},
          0,
          {{"txtBus", "32767"}, {"lblSpd", "344053.5"}, {"AGP", "1/1 = 32767"}, {"AGP2", "2/3 = 21626"}}},
+        {"the widest letter typed three times", {type("WWW")}, 0, {{"txtBus", "WWW"}}},
+        {"three emoji pasted", {paste(grin + grin + grin)}, 0, {{"txtBus", grin + grin + grin}}},
     };
     for (const auto& c : cases) {
         Open();
@@ -248,6 +263,11 @@ TEST_F(WholeTextTest, WidestNumbersShowWhole) {
                     << ink.height();
                 EXPECT_LE(std::abs(ink.left() - (shot.width() - 1 - ink.right())), 3)
                     << c.what << ": ink from " << ink.left() << " to " << ink.right();
+                // A text the field shows unscrolled in its own 24-point face keeps that size.
+                QFont own(QStringLiteral("Liberation Sans"));
+                own.setPointSizeF(24);
+                const bool fits = QFontMetrics(own).horizontalAdvance(text) + 1 <= txtBus->width() - 4;
+                EXPECT_EQ(fits, QFontInfo(txtBus->font()).pixelSize() == 32) << c.what;
                 continue;
             }
             auto* label = Find<QLabel>(main, element);
