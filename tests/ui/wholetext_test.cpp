@@ -293,3 +293,22 @@ TEST_F(WholeTextTest, WidestTextsShowWhole) {
         CloseAllWindows();
     }
 }
+
+// Only a text that would be cut is drawn smaller: once the field holds a short text again, it looks
+// exactly as it did before the long one.
+TEST_F(WholeTextTest, FieldReturnsToItsOwnSize) {
+    Open();
+    QPushButton* exit = Find<QPushButton>(main, "cmdExit");
+    exit->setFocus();
+    const QImage before = Shot(txtBus->geometry());
+
+    Type(QStringLiteral("-99"));
+    Press("DN");
+    ASSERT_EQ(QStringLiteral("-100"), txtBus->text());
+    exit->setFocus();
+    EXPECT_NE(before, Shot(txtBus->geometry()));
+
+    Type(QStringLiteral("66"));
+    exit->setFocus();
+    EXPECT_EQ(before, Shot(txtBus->geometry()));
+}
