@@ -107,8 +107,11 @@ protected:
             }
             if (drawn != shown)
                 continue;
+            // On a denser screen the text is laid out at the screen's own size, as the label's is.
+            const qreal ratio = shown.devicePixelRatio();
             const QPoint margin(place.width(), 4 * place.height());
-            QImage open(place.size() + 2 * QSize(margin.x(), margin.y()), QImage::Format_RGB32);
+            QImage open((place.size() + 2 * QSize(margin.x(), margin.y())) * ratio, QImage::Format_RGB32);
+            open.setDevicePixelRatio(ratio);
             open.fill(Qt::white);
             {
                 QPainter painter(&open);
@@ -116,7 +119,7 @@ protected:
                 painter.setPen(Qt::black);
                 painter.drawText(label->contentsRect().translated(margin), flags | Qt::TextDontClip, text);
             }
-            const QRect inside(margin, place.size());
+            const QRect inside(margin * ratio, place.size() * ratio);
             if (!inside.contains(InkBox(open, Qt::white, Qt::black)))
                 return std::nullopt;
             return pixels;
@@ -261,7 +264,8 @@ TEST_F(WholeTextTest, WidestTextsShowWhole) {
                 EXPECT_TRUE(shot.rect().adjusted(1, 1, -1, -1).contains(ink))
                     << c.what << ": ink " << ink.x() << ',' << ink.y() << ' ' << ink.width() << 'x'
                     << ink.height();
-                EXPECT_LE(std::abs(ink.left() - (shot.width() - 1 - ink.right())), 3)
+                EXPECT_LE(std::abs(ink.left() - (shot.width() - 1 - ink.right())),
+                          3 * shot.devicePixelRatio())
                     << c.what << ": ink from " << ink.left() << " to " << ink.right();
                 // A text the field shows unscrolled in its own 24-point face keeps that size.
                 QFont own(QStringLiteral("Liberation Sans"));
