@@ -7,6 +7,8 @@ namespace ui {
 // A one-line field that holds what the user enters to a few characters, while a longer text the program
 // wrote stays whole until the user edits it. An edit that only removes characters keeps what is left; an
 // edit that enters characters leaves at most `limit` of them in the field, the entered ones cut to fit.
+// A character is what the user sees as one (an emoji, a flag, a letter with its accent) and is kept or
+// dropped whole.
 // Only edits the field makes while it handles one of its own events (keys, mouse, input method, drops,
 // its context menu) are the user's; text set from outside, by the program or an assistive tool, is not
 // limited. Whatever its text, the field shows all of it: a text too wide for the field's font is shown in
