@@ -45,22 +45,31 @@ WholeText::WholeText(QLabel* label) : QObject(label), label_(label) {
     label->installEventFilter(this);
 }
 
-// Measured as each frame is drawn, so a new caption, font, style or screen is always taken into account.
+// Judged as each frame is drawn, so a new caption, font or size is always taken into account; the
+// measuring is done again only when one of them has changed.
 bool WholeText::eventFilter(QObject* watched, QEvent* event) {
     if (watched != label_ || event->type() != QEvent::Paint)
         return false;
     const QString text = label_->text();
-    const QFont font = FittingFont(label_->font(),
-                                   [&](const QFontMetricsF& metrics) { return Fits(metrics, label_, text); });
-    if (font == label_->font())
+    const QFont own = label_->font();
+    const QRect room = label_->contentsRect();
+    const int flags = TextFlags(label_);
+    if (text != text_ || own != own_ || room != room_ || flags != flags_) {
+        text_ = text;
+        own_ = own;
+        room_ = room;
+        flags_ = flags;
+        fitted_ = FittingFont(own, [&](const QFontMetricsF& metrics) { return Fits(metrics, label_, text); });
+    }
+    if (fitted_ == own)
         return false;
     // As the label draws a plain caption, in the smaller font.
     QPainter painter(label_);
-    painter.setFont(font);
+    painter.setFont(fitted_);
     QStyleOption option;
     option.initFrom(label_);
-    label_->style()->drawItemText(&painter, label_->contentsRect(), TextFlags(label_), option.palette,
-                                  label_->isEnabled(), text, label_->foregroundRole());
+    label_->style()->drawItemText(&painter, room, flags, option.palette, label_->isEnabled(), text,
+                                  label_->foregroundRole());
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QObject>
+#include <QRect>
+#include <QString>
 #include <functional>
 
 class QFontMetricsF;
@@ -26,6 +28,12 @@ protected:
 
 private:
     QLabel* label_;
+    // What the last frame was measured for, and the font it was drawn in.
+    QString text_;
+    QFont own_;
+    QRect room_;
+    int flags_ = -1;
+    QFont fitted_;
 };
 
 } // namespace ui
