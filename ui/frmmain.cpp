@@ -15,6 +15,7 @@
 #include "ui/platform.h"
 #include "ui/sharevari.h"
 #include "ui/startup.h"
+#include "wholetext.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,9 @@ void frmMain::Build() {
     AGP2 = MakeLabel(this, "AGP2", Twips(3240, 2640, 975, 255), {}, result);
     AGP3 = MakeLabel(this, "AGP3", Twips(3240, 2880, 975, 255), {}, result);
     AGP = MakeLabel(this, "AGP", Twips(3240, 2400, 975, 255), {}, result);
+    // A figure the program worked out is never shown cut.
+    for (QLabel* label : {l1, lblSpd, lblPCI, lblpci2, lblpci3, AGP, AGP2, AGP3})
+        new ui::WholeText(label);
     auto* label4 = MakeLabel(this, "Label4", Twips(120, 75, 1455, 255), QStringLiteral("Bus Speed (Mhz):"),
                              {.text = Qt::white, .font = ui::SansSerif(8.25, false, true)});
     new Shape(this, "Shape1", Twips(180, 420, 990, 600), black, black, 3);

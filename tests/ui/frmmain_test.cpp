@@ -695,6 +695,97 @@ TEST_F(MainWindowTest, TypingLimitHoldsForInputMethodsDropsAndNotAssistiveTools)
     }
 }
 
+// The typing limit counts characters as the user sees them: an emoji, a flag or a letter with its accent
+// is one character however many code units it takes, and none is ever kept in part.
+TEST_F(MainWindowTest, TypingLimitKeepsWholeCharacters) {
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");                 // U+1F600, a surrogate pair
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"); // DE: two regional indicators
+    const QString france = QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"); // FR
+    const QString accented = QStringLiteral("e\u0301");                           // e and a combining acute
+    const QString family =
+        QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"); // woman ZWJ girl
+    const auto paste = [](QLineEdit* field, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    };
+    const auto commit = [](QLineEdit* field, const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(field, &event);
+    };
+    const auto selectAll = [](QLineEdit* field) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    };
+    // A key that enters a character beyond ASCII, as a keyboard layout or a compose sequence sends it.
+    const auto key = [](QLineEdit* field, const QString& text) {
+        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, text, Qt::NoModifier);
+    };
+    const struct {
+        const char* what;
+        const char* start;
+        std::function<void(QLineEdit*)> edit;
+        QString expected;
+    } cases[] = {
+        {"three emoji pasted over the text", "66",
+         [&](QLineEdit* f) {
+             selectAll(f);
+             paste(f, grin + grin + grin);
+         },
+         grin + grin + grin},
+        {"four emoji pasted over the text", "66",
+         [&](QLineEdit* f) {
+             selectAll(f);
+             paste(f, grin + grin + grin + grin);
+         },
+         grin + grin + grin},
+        {"emoji pasted after two digits", "12", [&](QLineEdit* f) { paste(f, grin + grin); },
+         QStringLiteral("12") + grin},
+        {"flags pasted over the text", "66",
+         [&](QLineEdit* f) {
+             selectAll(f);
+             paste(f, flag + france + flag + france);
+         },
+         flag + france + flag},
+        {"a flag pasted after two digits", "12", [&](QLineEdit* f) { paste(f, france + flag); },
+         QStringLiteral("12") + france},
+        {"accented letters pasted over the text", "66",
+         [&](QLineEdit* f) {
+             selectAll(f);
+             paste(f, accented + accented + accented + accented);
+         },
+         accented + accented + accented},
+        {"an accent typed onto the third character", "12e",
+         [&](QLineEdit* f) { key(f, QStringLiteral("\u0301")); }, QStringLiteral("12") + accented},
+        {"a joined emoji pasted after two digits", "12", [&](QLineEdit* f) { paste(f, family + grin); },
+         QStringLiteral("12") + family},
+        {"an emoji committed by an input method", "12", [&](QLineEdit* f) { commit(f, grin); },
+         QStringLiteral("12") + grin},
+        {"two emoji committed by an input method", "1", [&](QLineEdit* f) { commit(f, grin + grin + grin); },
+         QStringLiteral("1") + grin + grin},
+        {"an emoji committed into a full field", "123", [&](QLineEdit* f) { commit(f, grin); },
+         QStringLiteral("123")},
+        {"an emoji key in a full field", "123", [&](QLineEdit* f) { key(f, grin); }, QStringLiteral("123")},
+        {"emoji keys after two digits", "12",
+         [&](QLineEdit* f) {
+             key(f, grin);
+             key(f, grin);
+         },
+         QStringLiteral("12") + grin},
+    };
+    for (const auto& c : cases) {
+        Open();
+        Type(QString::fromLatin1(c.start));
+        ASSERT_EQ(QString::fromLatin1(c.start), txtBus->text()) << c.what;
+        txtBus->setFocus();
+        QTest::keyClick(txtBus, Qt::Key_End);
+        c.edit(txtBus);
+        EXPECT_EQ(c.expected, txtBus->text()) << c.what;
+        EXPECT_TRUE(txtBus->text().isValidUtf16()) << c.what << ": a lone surrogate is left";
+        CloseAllWindows();
+    }
+}
+
 // A failure nobody foresaw inside a handler is reported; it never leaves the handler.
 TEST_F(MainWindowTest, NoFailureLeavesAHandler) {
     Open();
