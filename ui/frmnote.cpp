@@ -3,6 +3,7 @@
 #include "elements.h"
 #include "guard.h"
 #include "prefs/noticepref.h"
+#include "shortcuts.h"
 #include "ui/frmmain.h"
 #include "ui/pictures.h"
 
@@ -148,6 +149,8 @@ void frmNote::Build() {
 
     setTabOrder(Command1, chk);
     Command1->setFocus();
+    // Closes the notice without recording the choice, as closing it any other way than by OK does.
+    ui::AddQuitKeys(this);
     ui::CentreOnScreen(this);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/results.h"
+
 #include <QWidget>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -33,8 +36,11 @@ private:
     void cmdCalcClick();
     void lstMultClick();
     void l1Click();
+    void CopyResults();
 
     std::string decimal_;
+    // What the last calculation and choice wrote; nothing before the first calculation.
+    std::optional<ui::Results> results_;
     bool l1Pressed_ = false;
 
     QLineEdit* txtBus = nullptr;

@@ -1,0 +1,28 @@
+#include "display.h"
+
+#include <QtGlobal>
+#include <xcb/xcb.h>
+
+namespace ui {
+
+QString DisplayProblem(const QString& platform, const QString& display) {
+    // A platform the user chose (offscreen, vnc, ...) needs no display, or reports its own trouble.
+    if (!platform.isEmpty() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return {};
+    // Qt connects to a Wayland compositor by itself, and knows better why it cannot.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
+    const QString name = display.isEmpty() ? qEnvironmentVariable("DISPLAY") : display;
+    if (name.isEmpty())
+        return QStringLiteral("DISPLAY is not set (start ostrel from a desktop session)");
+    xcb_connection_t* connection = xcb_connect(name.toLocal8Bit().constData(), nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (reachable)
+        return {};
+    return QStringLiteral("the X display %1 refuses the connection (check %2, or start ostrel from a "
+                          "desktop session)")
+        .arg(name, display.isEmpty() ? QStringLiteral("DISPLAY") : QStringLiteral("-display"));
+}
+
+} // namespace ui
