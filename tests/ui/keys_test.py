@@ -63,7 +63,7 @@ class Run:
 
     def pref(self):
         path = os.path.join(self.folder, "mivo.dat")
-        return open(path).read() if os.path.exists(path) else None
+        return open(path, newline="").read() if os.path.exists(path) else None
 
 
 def set_clipboard(desktop, text):
@@ -75,7 +75,8 @@ def quits(checks, desktop, program, folder):
     run = Run(desktop, program, folder)
     run.window("IMPORTANT")
     run.keys("ctrl+q")
-    checks.check(run.ended() == 0, "Ctrl+Q on the notice ends the program with status 0")
+    status = run.ended()
+    checks.check(status == 0, f"Ctrl+Q on the notice ends the program with status 0: {status}")
     checks.check(run.pref() is None, f"... without writing mivo.dat: {run.pref()!r}")
 
     run = Run(desktop, program, folder)
@@ -84,7 +85,8 @@ def quits(checks, desktop, program, folder):
     run.window("Ostrel")
     checks.check(run.pref() == " 0 \r\n", f"Space on OK wrote the choice: {run.pref()!r}")
     run.keys("Tab", "Tab", "ctrl+q")  # from the bus field
-    checks.check(run.ended() == 0, "Ctrl+Q in the calculator ends the program with status 0, as EXIT does")
+    status = run.ended()
+    checks.check(status == 0, f"Ctrl+Q in the calculator ends the program with status 0, as EXIT does: {status}")
     checks.check(run.pref() == " 0 \r\n", f"... and leaves mivo.dat as it was: {run.pref()!r}")
 
 
@@ -102,7 +104,7 @@ def copies(checks, desktop, program, folder, name):
     run.keys("1", "3", "3", "ctrl+c")
     checks.check(run.clipboard() == "66",
                  f"{name}: still no results to copy from the field without a selection: {run.clipboard()!r}")
-    run.keys("shift+Tab", "shift+Tab", "space", "Tab", "Tab", "Tab", "Down", "Down", "Down", "Down", "ctrl+c")
+    run.keys("shift+Tab", "shift+Tab", "space", "Tab", "Tab", "Tab", "Down", "Down", "Down", "ctrl+c")
     checks.check(run.clipboard() == expected, f"{name}: Ctrl+C in the list with 4.5 chosen copies the results: "
                  f"{run.clipboard()!r}")
     set_clipboard(desktop, SENTINEL)
