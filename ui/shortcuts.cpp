@@ -2,7 +2,6 @@
 
 #include "guard.h"
 
-#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
@@ -11,8 +10,8 @@ namespace ui {
 
 namespace {
 
-// Elements that claim the Copy keys for themselves, by accepting the shortcut override, are kept from
-// claiming them, so that the window's shortcut gets them.
+// A line edit claims the Copy keys for itself even with nothing selected; without a selection it is kept
+// from claiming them, so that the window's shortcut gets them. Qt's item views leave them to shortcuts.
 class CopyKeysFilter : public QObject {
 public:
     CopyKeysFilter(QWidget* window, QLineEdit* field) : QObject(window), field_(field) {}
@@ -22,7 +21,7 @@ protected:
         if (event->type() != QEvent::ShortcutOverride ||
             !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
             return false;
-        return watched != field_ || !field_->hasSelectedText();
+        return watched == field_ && !field_->hasSelectedText();
     }
 
 private:
@@ -35,10 +34,7 @@ void AddCopyKeys(QWidget* window, QLineEdit* field, std::function<void()> copy) 
     auto* shortcut = new QShortcut(QKeySequence::Copy, window);
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, window, Guard(window, std::move(copy)));
-    auto* filter = new CopyKeysFilter(window, field);
-    field->installEventFilter(filter);
-    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
-        view->installEventFilter(filter);
+    field->installEventFilter(new CopyKeysFilter(window, field));
 }
 
 void AddQuitKeys(QWidget* window) {
