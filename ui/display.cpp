@@ -6,11 +6,12 @@
 namespace ui {
 
 QString DisplayProblem(const QString& platform, const QString& display) {
-    // A platform the user chose (offscreen, vnc, ...) needs no display, or reports its own trouble.
-    if (!platform.isEmpty() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const QString chosen = platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platform;
+    // Another platform the user chose (offscreen, vnc, ...) needs no X display, or reports its own trouble.
+    if (!chosen.isEmpty() && chosen.section(u':', 0, 0) != QLatin1String("xcb"))
         return {};
-    // Qt connects to a Wayland compositor by itself, and knows better why it cannot.
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    // Left to itself, Qt connects to a Wayland compositor where there is one, and knows better why not.
+    if (chosen.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return {};
     const QString name = display.isEmpty() ? qEnvironmentVariable("DISPLAY") : display;
     if (name.isEmpty())

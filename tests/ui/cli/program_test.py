@@ -64,6 +64,7 @@ def main():
         ("a display that refuses the connection", [], dict(c, DISPLAY=refused), 1, "",
          f"ostrel: cannot open a display: the X display {refused} refuses the connection (check DISPLAY, or "
          "start ostrel from a desktop session)\n"),
+        ("QT_QPA_PLATFORM=xcb chosen without a display", [], dict(c, QT_QPA_PLATFORM="xcb"), 1, "", NO_DISPLAY),
         ("-display naming one that refuses", ["-display", refused], c, 1, "",
          f"ostrel: cannot open a display: the X display {refused} refuses the connection (check -display, or "
          "start ostrel from a desktop session)\n"),
