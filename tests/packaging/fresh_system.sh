@@ -110,4 +110,4 @@ if ! in_root "$work/install" "cd /root && autopkgtest ./${deb##*/} src/ostrel/ -
   exit 1
 fi
 echo "autopkgtest:"
-sed -n '/@@@@@@ summary/,$p' "$work/autopkgtest.log" | tail -n +2
+sed -n '/@@@@@@ summary/,$p' "$work/autopkgtest.log" | grep -E '^[^ ]+ +(PASS|FAIL|SKIP|FLAKY|NEUTRAL|ERROR)'
