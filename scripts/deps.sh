@@ -26,6 +26,7 @@ test_packages=(
   orca # the screen reader whose speech tests/a11y checks
   openbox xdotool x11-utils x11-apps weston qt6-wayland # the program on a desktop (tests/ui/desktop_test.py,
                                                         # tests/packaging/fresh_system.sh)
+  xclip # reads what the program put on the clipboard (tests/ui/keys_test.py)
   clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
 )
 tools_packages=(xauth imagemagick pkg-config libxcb-damage0-dev valgrind)

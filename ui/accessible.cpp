@@ -8,7 +8,6 @@
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QHash>
-#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QMetaClassInfo>
@@ -314,13 +313,6 @@ void Announce(QWidget* window, const QString& text) {
     announcer->text = text;
     QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-}
-
-QString Spoken(const QLabel* result) {
-    QString figure = result->text();
-    if (const qsizetype equals = figure.lastIndexOf(u'='); equals >= 0)
-        figure = figure.mid(equals + 1).trimmed();
-    return result->accessibleDescription() + QStringLiteral(": ") + figure;
 }
 
 void DescribeChoice(QListWidget* list, QListWidgetItem* chosen, const QString& text) {

@@ -3,7 +3,6 @@
 #include <QString>
 #include <initializer_list>
 
-class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QWidget;
@@ -23,10 +22,6 @@ void SetReadingOrder(QWidget* window, std::initializer_list<QWidget*> elements);
 
 // Has screen readers say `text` at once, as a notification of `window`, without moving the focus.
 void Announce(QWidget* window, const QString& text);
-
-// A result label as read out: what it shows the result of (its accessible description), then the figure
-// it shows, e.g. "PCI bus at 1/2: 66".
-QString Spoken(const QLabel* result);
 
 // Gives the chosen item of `list` the text screen readers say for it (the CPU speed it gives), and takes
 // it from the item chosen before. A choice made with the mouse is also announced.

@@ -11,12 +11,16 @@
 #include "listbox.h"
 #include "prefs/noticepref.h"
 #include "shape.h"
+#include "shortcuts.h"
 #include "ui/pictures.h"
 #include "ui/platform.h"
+#include "ui/results.h"
 #include "ui/sharevari.h"
 #include "ui/startup.h"
 #include "wholetext.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -189,6 +193,9 @@ void frmMain::Build() {
                                lblSpd, label3, Label5, label1, lblPCI,  lblpci2, lblpci3,
                                label2, AGP,    AGP2,   AGP3,   label7,  Label6,  cmdExit});
 
+    ui::AddCopyKeys(this, txtBus, [this] { CopyResults(); });
+    ui::AddQuitKeys(this);
+
     ui::CentreOnScreen(this);
 }
 
@@ -223,7 +230,7 @@ void frmMain::StepClick(core::Step step) {
     if (const auto text = core::StepBus(Std(txtBus->text()), step, decimal_)) {
         txtBus->setText(Q(*text));
         // The focus stays on the step button, so a screen reader would not read the field by itself.
-        ui::Announce(this, QStringLiteral("Bus speed %1 megahertz").arg(txtBus->text()));
+        ui::Announce(this, ui::StepSpoken(txtBus->text()));
     }
 }
 
@@ -239,6 +246,7 @@ void frmMain::cmdCalcClick() {
     lstMult->clear();
     const std::string bus = Std(txtBus->text());
     l1->setText(Q(core::BusHeading(bus, decimal_)));
+    results_ = ui::Results{.bus = txtBus->text(), .heading = l1->text()};
     Label5->setText(QStringLiteral("This result may round up/down on boot."));
     for (const std::string& item : core::MultiplierItems(decimal_))
         lstMult->addItem(Q(item));
@@ -247,15 +255,15 @@ void frmMain::cmdCalcClick() {
     static_assert(captions.size() == core::dividerCount, "one label for each caption the core delivers");
     std::size_t written = 0;
     try {
-        core::DividerResults(bus, decimal_,
-                             [&](std::string caption) { captions[written++]->setText(Q(caption)); });
+        core::DividerResults(bus, decimal_, [&](std::string caption) {
+            captions[written++]->setText(Q(caption));
+            results_->dividers.append(Q(caption));
+        });
     } catch (const core::OverflowError&) {
         // A figure left from the previous bus speed next to the new heading would be wrong.
         for (std::size_t i = written; i < captions.size(); ++i)
             captions[i]->clear();
-        QMessageBox::warning(
-            this, windowTitle(),
-            QStringLiteral("The bus speed is too large to calculate its bus divider speeds."));
+        QMessageBox::warning(this, windowTitle(), ui::OverflowWarning());
     }
     // The remembered multiplier is chosen again in either case, so that the speed shown is always the
     // one for the bus speed in the heading.
@@ -263,14 +271,7 @@ void frmMain::cmdCalcClick() {
         lstMult->setCurrentRow(ShareVari::SelIndex);
 
     // The results appear away from the focus; a screen reader says them all, each with its bus.
-    QStringList spoken{QStringLiteral("%1 megahertz bus").arg(txtBus->text())};
-    for (const QLabel* caption : captions) {
-        if (!caption->text().isEmpty())
-            spoken.append(ui::Spoken(caption));
-    }
-    if (ShareVari::SelIndex >= 0)
-        spoken.append(ui::Spoken(lblSpd));
-    ui::Announce(this, spoken.join(QStringLiteral(". ")));
+    ui::Announce(this, ui::CalculationSpoken(*results_));
 }
 
 void frmMain::lstMultClick() {
@@ -279,9 +280,12 @@ void frmMain::lstMultClick() {
         return;
     lblSpd->setText(Q(core::CpuSpeedText(Std(txtBus->text()), Std(selected.front()->text()), decimal_)));
     ShareVari::SelIndex = lstMult->row(selected.front());
+    if (results_) {
+        results_->multiplier = selected.front()->text();
+        results_->speed = lblSpd->text();
+    }
     // Screen readers read the item as the focus reaches it: it names the speed it gives.
-    ui::DescribeChoice(lstMult, selected.front(),
-                       QStringLiteral("%1, CPU %2 megahertz").arg(selected.front()->text(), lblSpd->text()));
+    ui::DescribeChoice(lstMult, selected.front(), ui::ChoiceSpoken(selected.front()->text(), lblSpd->text()));
 }
 
 void frmMain::l1Click() {
@@ -298,4 +302,12 @@ void frmMain::l1Click() {
                     QStringLiteral("Program startup message enabled!"), QMessageBox::Ok, this);
     box.exec();
     ui::EndProcess();
+}
+
+void frmMain::CopyResults() {
+    // Before the first calculation there is nothing to copy, and whatever the clipboard holds stays.
+    if (!results_)
+        return;
+    QGuiApplication::clipboard()->setText(ui::ResultLines(*results_));
+    ui::Announce(this, ui::CopiedSpoken());
 }

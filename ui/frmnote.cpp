@@ -6,6 +6,7 @@
 #include "guard.h"
 #include "prefs/noticepref.h"
 #include "shape.h"
+#include "shortcuts.h"
 #include "ui/frmmain.h"
 #include "ui/pictures.h"
 #include "ui/platform.h"
@@ -76,6 +77,8 @@ void frmNote::Build() {
     setTabOrder(Command1, chk);
     Command1->setFocus();
     ui::SetReadingOrder(this, {heading, message, Command1, chk});
+    // Closes the notice without recording the choice, as closing it any other way than by OK does.
+    ui::AddQuitKeys(this);
     ui::CentreOnScreen(this);
 }
 

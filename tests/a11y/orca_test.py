@@ -162,6 +162,7 @@ def run(checks, desktop, program):
         hears("Enter on the step up button", "Bus speed 133 megahertz", "key", "Return")
         # Calculate chooses the remembered multiplier again and says the CPU speed it gives.
         hears("Alt+C with 4.5 chosen", RESULTS_133 + ". CPU speed in MHz: 598.5", "key", "alt+c")
+        hears("Ctrl+C on the step up button", "Results copied", "key", "ctrl+c")
     finally:
         if checks.failed:
             print("--- Orca said ---\n" + "\n".join(speech.since(0)), flush=True)

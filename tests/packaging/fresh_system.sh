@@ -3,7 +3,8 @@
 # nothing but build-essential and the Build-Depends (apt-get build-dep) and builds the packages from a copy
 # of the source tree with dpkg-buildpackage: that proves the Build-Depends complete. The second installs the
 # binary package with apt, as a person does, and must open the program's start-up notice on a virtual X
-# server, and its calculator after OK. Prints the time of each step. Needs root, debootstrap, Xvfb, xdotool
+# server, and its calculator after OK; there the package's own tests then run under autopkgtest, whose
+# summary lines are printed. Prints the time of each step. Needs root, debootstrap, Xvfb, xdotool
 # and Debian's archive; both systems use the host's apt sources.
 # Usage: fresh_system.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -94,3 +95,17 @@ if ! timeout 10 xdotool search --sync --onlyvisible --name '^Ostrel$' >/dev/null
   exit 1
 fi
 echo "and the calculator after OK"
+
+# The package's own as-installed tests (debian/tests), as Debian's CI runs them: autopkgtest inside the
+# installed system with its null runner, against the package built above. It installs what the tests
+# depend on itself.
+step autopkgtest_install in_root "$work/install" 'apt-get install -y --no-install-recommends autopkgtest'
+"$(dirname "$0")/copy_source.sh" "$src" "$work/install/root/src/ostrel"
+if ! in_root "$work/install" "cd /root && autopkgtest ./${deb##*/} src/ostrel/ -- null" \
+  >"$work/autopkgtest.log" 2>&1; then
+  tail -n 60 "$work/autopkgtest.log"
+  echo "autopkgtest failed; the whole log is $work/autopkgtest.log" >&2
+  exit 1
+fi
+echo "autopkgtest:"
+sed -n '/@@@@@@ summary/,$p' "$work/autopkgtest.log" | grep -E '^[^ ]+ +(PASS|FAIL|SKIP|FLAKY|NEUTRAL|ERROR)'

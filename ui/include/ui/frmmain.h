@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/results.h"
+
 #include <QWidget>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -34,8 +37,11 @@ private:
     void cmdCalcClick();
     void lstMultClick();
     void l1Click();
+    void CopyResults();
 
     std::string decimal_;
+    // What the last calculation and choice wrote; nothing before the first calculation.
+    std::optional<ui::Results> results_;
     bool l1Pressed_ = false;
 
     QLineEdit* txtBus = nullptr;

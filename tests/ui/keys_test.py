@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""The program's keys as a person presses them on a desktop: Ctrl+C copies the results to the clipboard,
+Ctrl+Q quits. The real program runs on a private X server under openbox; a second program (xclip) reads
+the clipboard, as a paste into another program would.
+
+Usage: keys_test.py PATH_TO_OSTREL
+
+Exit status: 0 every check passed, 1 a check failed or a program it needs is missing.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_test import Checks, Desktop, Failure, wait_for  # noqa: E402
+from virtual_desktop import StartError  # noqa: E402
+
+SENTINEL = "nothing copied yet"
+HEADING = ("Mhz bus will run at the following speeds with the corresponding multipliers "
+           "(select multiplier):\n")
+DIVIDERS_133 = "PCI 1/2 = 66\nPCI 1/3 = 44\nPCI 1/4 = 33\nAGP 1/1 = 133\nAGP 2/3 = 88\nAGP 1/2 = 66\n"
+LOCALES = {
+    "C": ({"LANG": "C", "LC_ALL": "C"}, "133" + HEADING + DIVIDERS_133 + "CPU x4.5 = 598.5 Mhz\n"),
+    "German": ({"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"},
+               "133" + HEADING + DIVIDERS_133 + "CPU x4,5 = 598,5 Mhz\n"),
+}
+
+
+class Run:
+    """The program started in a folder of its own on the desktop."""
+
+    def __init__(self, desktop, program, folder, pref=None, **env):
+        self.desktop = desktop
+        self.folder = folder
+        if pref is not None:
+            with open(os.path.join(folder, "mivo.dat"), "w") as f:
+                f.write(pref)
+        self.process = desktop.spawn("ostrel", [program], cwd=folder, env=desktop.env_with(**env))
+
+    def window(self, title):
+        window = wait_for(f"the window {title} shows", lambda: self.desktop.window(title))
+        wait_for(f"{title} has the keys",
+                 lambda: self.desktop.run(["xdotool", "getactivewindow"]).strip() == window)
+        return window
+
+    def keys(self, *keys):
+        for key in keys:
+            self.desktop.run(["xdotool", "key", "--delay", "60", key])
+        time.sleep(0.3)
+
+    def clipboard(self):
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.desktop.env,
+                              capture_output=True, text=True, timeout=10).stdout
+
+    def ended(self):
+        try:
+            return self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def pref(self):
+        path = os.path.join(self.folder, "mivo.dat")
+        return open(path, newline="").read() if os.path.exists(path) else None
+
+
+def set_clipboard(desktop, text):
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, env=desktop.env, text=True,
+                   timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def quits(checks, desktop, program, folder):
+    run = Run(desktop, program, folder)
+    run.window("IMPORTANT")
+    run.keys("ctrl+q")
+    status = run.ended()
+    checks.check(status == 0, f"Ctrl+Q on the notice ends the program with status 0: {status}")
+    checks.check(run.pref() is None, f"... without writing mivo.dat: {run.pref()!r}")
+
+    run = Run(desktop, program, folder)
+    run.window("IMPORTANT")
+    run.keys("space")
+    run.window("Ostrel")
+    checks.check(run.pref() == " 0 \r\n", f"Space on OK wrote the choice: {run.pref()!r}")
+    run.keys("Tab", "Tab", "ctrl+q")  # from the bus field
+    status = run.ended()
+    checks.check(status == 0, f"Ctrl+Q in the calculator ends the program with status 0, as EXIT does: {status}")
+    checks.check(run.pref() == " 0 \r\n", f"... and leaves mivo.dat as it was: {run.pref()!r}")
+
+
+def copies(checks, desktop, program, folder, name):
+    env, expected = LOCALES[name]
+    run = Run(desktop, program, folder, pref=" 1 \r\n", **env)
+    run.window("Ostrel")
+    set_clipboard(desktop, SENTINEL)
+    # The focus is on Calculate at open; Tab goes to EXIT, then to the bus field, then to the list.
+    run.keys("ctrl+c")
+    checks.check(run.clipboard() == SENTINEL,
+                 f"{name}: before a calculation Ctrl+C leaves the clipboard alone: {run.clipboard()!r}")
+    run.keys("Tab", "Tab", "ctrl+c")
+    checks.check(run.clipboard() == "66", f"{name}: the bus field copies its selection: {run.clipboard()!r}")
+    run.keys("1", "3", "3", "ctrl+c")
+    checks.check(run.clipboard() == "66",
+                 f"{name}: still no results to copy from the field without a selection: {run.clipboard()!r}")
+    run.keys("shift+Tab", "shift+Tab", "space", "Tab", "Tab", "Tab", "Down", "Down", "Down", "ctrl+c")
+    checks.check(run.clipboard() == expected, f"{name}: Ctrl+C in the list with 4.5 chosen copies the results: "
+                 f"{run.clipboard()!r}")
+    set_clipboard(desktop, SENTINEL)
+    run.keys("shift+Tab", "End", "ctrl+c")
+    checks.check(run.clipboard() == expected,
+                 f"{name}: the bus field without a selection copies the results: {run.clipboard()!r}")
+    run.keys("shift+Tab", "ctrl+c")
+    checks.check(run.clipboard() == expected, f"{name}: and so does EXIT: {run.clipboard()!r}")
+    run.keys("Tab", "ctrl+a", "ctrl+c")
+    checks.check(run.clipboard() == "133", f"{name}: a selection in the field is copied: {run.clipboard()!r}")
+    run.keys("ctrl+q")
+    checks.check(run.ended() == 0, f"{name}: Ctrl+Q ends the program")
+
+
+def main():
+    program = sys.argv[1]
+    missing = [p for p in ("Xvfb", "openbox", "xdotool", "xclip", "xprop") if not shutil.which(p)]
+    if missing:
+        print("missing: " + " ".join(missing))
+        return 1
+    checks = Checks()
+    try:
+        with Desktop() as desktop:
+            for scenario in (lambda f: quits(checks, desktop, program, f),
+                             lambda f: copies(checks, desktop, program, f, "C"),
+                             lambda f: copies(checks, desktop, program, f, "German")):
+                started = len(desktop.processes)
+                with tempfile.TemporaryDirectory(dir=desktop.root) as folder:
+                    try:
+                        scenario(folder)
+                    except (Failure, subprocess.TimeoutExpired) as failure:
+                        checks.check(False, str(failure))
+                    desktop.stop(*desktop.processes[started:])
+            if checks.failed:
+                desktop.print_logs()
+    except StartError as e:
+        checks.check(False, str(e))
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
