@@ -1,5 +1,7 @@
 #include "ui/results.h"
 
+#include "core/buscalc.h"
+
 #include <array>
 
 namespace ui {
@@ -12,12 +14,12 @@ struct Divider {
 };
 
 // In the order of core::DividerResults. The two 1/2 results read alike; each line names its bus.
-constexpr std::array<Divider, 6> dividers{{{"PCI", "PCI bus at 1/2"},
-                                           {"PCI", "PCI bus at 1/3"},
-                                           {"PCI", "PCI bus at 1/4"},
-                                           {"AGP", "AGP bus at 1/1"},
-                                           {"AGP", "AGP bus at 2/3"},
-                                           {"AGP", "AGP bus at 1/2"}}};
+constexpr std::array<Divider, core::dividerCount> dividers{{{"PCI", "PCI bus at 1/2"},
+                                                            {"PCI", "PCI bus at 1/3"},
+                                                            {"PCI", "PCI bus at 1/4"},
+                                                            {"AGP", "AGP bus at 1/1"},
+                                                            {"AGP", "AGP bus at 2/3"},
+                                                            {"AGP", "AGP bus at 1/2"}}};
 
 // The figure of a caption such as "1/2 = 66".
 QString Figure(const QString& caption) {
