@@ -1,5 +1,4 @@
-#include "ui/frmmain.h"
-#include "uitest.h"
+#include "calculatortest.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -51,22 +50,8 @@ QRect InkBox(const QImage& image, QColor paper, QColor ink) {
     return box;
 }
 
-class WholeTextTest : public UiTest {
+class WholeTextTest : public MainWindowTest {
 protected:
-    void Open() {
-        main = new frmMain;
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        txtBus = Find<QLineEdit>(main, "txtBus");
-        lstMult = Find<QListWidget>(main, "lstMult");
-    }
-
-    void Type(const QString& text) {
-        txtBus->setFocus();
-        QTest::keyClick(txtBus, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(txtBus, text);
-    }
-
     void Press(const char* button) { QTest::mouseClick(Find<QPushButton>(main, button), Qt::LeftButton); }
 
     void Choose(const QString& multiplier) {
@@ -126,10 +111,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    frmMain* main = nullptr;
-    QLineEdit* txtBus = nullptr;
-    QListWidget* lstMult = nullptr;
 };
 
 struct Shown {

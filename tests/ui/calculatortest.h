@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/frmmain.h"
+#include "uitest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+// The calculator window open on its own, its elements at hand, and the ways a person fills it in.
+class MainWindowTest : public UiTest {
+protected:
+    void Open() {
+        main = new frmMain;
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        txtBus = Find<QLineEdit>(main, "txtBus");
+        lstMult = Find<QListWidget>(main, "lstMult");
+        cmdCalc = Find<QPushButton>(main, "cmdCalc");
+        Up = Find<QPushButton>(main, "Up");
+        DN = Find<QPushButton>(main, "DN");
+        l1 = Find<QLabel>(main, "l1");
+        lblSpd = Find<QLabel>(main, "lblSpd");
+    }
+
+    void Activate() {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+
+    // Replaces the bus text as a user would: select all, type.
+    void Type(const QString& text) {
+        txtBus->setFocus();
+        QTest::keyClick(txtBus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(txtBus, text);
+    }
+
+    void ClickItem(int row) {
+        QListWidgetItem* item = lstMult->item(row);
+        ASSERT_NE(nullptr, item);
+        lstMult->scrollToItem(item);
+        QTest::mouseClick(lstMult->viewport(), Qt::LeftButton, {}, lstMult->visualItemRect(item).center());
+    }
+
+    QStringList Captions() const {
+        QStringList texts;
+        for (const char* name : {"lblPCI", "lblpci2", "lblpci3", "AGP", "AGP2", "AGP3"})
+            texts << main->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        return texts;
+    }
+
+    QStringList Items() const {
+        QStringList texts;
+        for (int i = 0; i < lstMult->count(); ++i)
+            texts << lstMult->item(i)->text();
+        return texts;
+    }
+
+    frmMain* main = nullptr;
+    QLineEdit* txtBus = nullptr;
+    QListWidget* lstMult = nullptr;
+    QPushButton* cmdCalc = nullptr;
+    QPushButton* Up = nullptr;
+    QPushButton* DN = nullptr;
+    QLabel* l1 = nullptr;
+    QLabel* lblSpd = nullptr;
+};
