@@ -16,14 +16,19 @@ QString DisplayProblem(const QString& platform, const QString& display) {
     const QString name = display.isEmpty() ? qEnvironmentVariable("DISPLAY") : display;
     if (name.isEmpty())
         return QStringLiteral("DISPLAY is not set (start ostrel from a desktop session)");
-    xcb_connection_t* connection = xcb_connect(name.toLocal8Bit().constData(), nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (reachable)
+    if (XServerAnswers(name))
         return {};
     return QStringLiteral("the X display %1 refuses the connection (check %2, or start ostrel from a "
                           "desktop session)")
         .arg(name, display.isEmpty() ? QStringLiteral("DISPLAY") : QStringLiteral("-display"));
+}
+
+bool XServerAnswers(const QString& name) {
+    const QByteArray display = name.toLocal8Bit();
+    xcb_connection_t* connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
 }
 
 } // namespace ui

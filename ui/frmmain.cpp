@@ -246,7 +246,6 @@ void frmMain::cmdCalcClick() {
     lstMult->clear();
     const std::string bus = Std(txtBus->text());
     l1->setText(Q(core::BusHeading(bus, decimal_)));
-    results_ = ui::Results{.bus = txtBus->text(), .heading = l1->text()};
     Label5->setText(QStringLiteral("This result may round up/down on boot."));
     for (const std::string& item : core::MultiplierItems(decimal_))
         lstMult->addItem(Q(item));
@@ -255,10 +254,8 @@ void frmMain::cmdCalcClick() {
     static_assert(captions.size() == core::dividerCount, "one label for each caption the core delivers");
     std::size_t written = 0;
     try {
-        core::DividerResults(bus, decimal_, [&](std::string caption) {
-            captions[written++]->setText(Q(caption));
-            results_->dividers.append(Q(caption));
-        });
+        core::DividerResults(bus, decimal_,
+                             [&](std::string caption) { captions[written++]->setText(Q(caption)); });
     } catch (const core::OverflowError&) {
         // A figure left from the previous bus speed next to the new heading would be wrong.
         for (std::size_t i = written; i < captions.size(); ++i)
@@ -271,7 +268,7 @@ void frmMain::cmdCalcClick() {
         lstMult->setCurrentRow(ShareVari::SelIndex);
 
     // The results appear away from the focus; a screen reader says them all, each with its bus.
-    ui::Announce(this, ui::CalculationSpoken(*results_));
+    ui::Announce(this, ui::CalculationSpoken(Shown()));
 }
 
 void frmMain::lstMultClick() {
@@ -280,10 +277,6 @@ void frmMain::lstMultClick() {
         return;
     lblSpd->setText(Q(core::CpuSpeedText(Std(txtBus->text()), Std(selected.front()->text()), decimal_)));
     ShareVari::SelIndex = lstMult->row(selected.front());
-    if (results_) {
-        results_->multiplier = selected.front()->text();
-        results_->speed = lblSpd->text();
-    }
     // Screen readers read the item as the focus reaches it: it names the speed it gives.
     ui::DescribeChoice(lstMult, selected.front(), ui::ChoiceSpoken(selected.front()->text(), lblSpd->text()));
 }
@@ -306,8 +299,22 @@ void frmMain::l1Click() {
 
 void frmMain::CopyResults() {
     // Before the first calculation there is nothing to copy, and whatever the clipboard holds stays.
-    if (!results_)
+    if (l1->text().isEmpty())
         return;
-    QGuiApplication::clipboard()->setText(ui::ResultLines(*results_));
+    QGuiApplication::clipboard()->setText(ui::ResultLines(Shown()));
     ui::Announce(this, ui::CopiedSpoken());
+}
+
+ui::Results frmMain::Shown() const {
+    ui::Results shown{.bus = txtBus->text(), .heading = l1->text()};
+    // A caption left empty after an overflow shows nothing.
+    for (const QLabel* caption : {lblPCI, lblpci2, lblpci3, AGP, AGP2, AGP3}) {
+        if (!caption->text().isEmpty())
+            shown.dividers.append(caption->text());
+    }
+    if (const QList<QListWidgetItem*> chosen = lstMult->selectedItems(); !chosen.isEmpty()) {
+        shown.multiplier = chosen.front()->text();
+        shown.speed = lblSpd->text();
+    }
+    return shown;
 }

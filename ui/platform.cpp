@@ -1,5 +1,7 @@
 #include "ui/platform.h"
 
+#include "display.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -55,10 +57,7 @@ void PreferX11() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY") ||
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return; // the user chose, or Qt picks X11 anyway, or there is no X server to pick
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (reachable)
+    if (XServerAnswers({}))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "ui/results.h"
-
 #include <QWidget>
-#include <optional>
 #include <string>
 
 class QLabel;
@@ -13,6 +10,10 @@ class QPushButton;
 
 namespace core {
 enum class Step;
+}
+
+namespace ui {
+struct Results;
 }
 
 // The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
@@ -38,10 +39,10 @@ private:
     void lstMultClick();
     void l1Click();
     void CopyResults();
+    // The results as the window shows them.
+    ui::Results Shown() const;
 
     std::string decimal_;
-    // What the last calculation and choice wrote; nothing before the first calculation.
-    std::optional<ui::Results> results_;
     bool l1Pressed_ = false;
 
     QLineEdit* txtBus = nullptr;
