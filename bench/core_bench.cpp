@@ -76,7 +76,7 @@ void BM_LeadingNumber_Baseline_Strtod(benchmark::State& state) {
 BENCHMARK(BM_LeadingNumber_Baseline_Strtod);
 
 // Everything the window computes when the user enters a bus speed and picks a multiplier: the heading,
-// the multiplier list, the six divider captions and the processor speed.
+// the multiplier list, the divider results and the processor speed.
 void BM_WholeCalculation(benchmark::State& state) {
     for (auto _ : state) {
         std::string_view bus = "133";
@@ -90,11 +90,11 @@ void BM_WholeCalculation(benchmark::State& state) {
         benchmark::DoNotOptimize(heading.data());
         std::vector<std::string> items = core::MultiplierItems(decimal);
         benchmark::DoNotOptimize(items.data());
-        std::vector<std::string> captions;
-        captions.reserve(6);
-        core::DividerResults(bus, decimal,
-                             [&captions](std::string caption) { captions.push_back(std::move(caption)); });
-        benchmark::DoNotOptimize(captions.data());
+        std::vector<core::DividerResult> results;
+        results.reserve(core::dividerCount);
+        core::DividerResults(
+            bus, decimal, [&results](core::DividerResult result) { results.push_back(std::move(result)); });
+        benchmark::DoNotOptimize(results.data());
         std::string cpu = core::CpuSpeedText(bus, multiplier, decimal);
         benchmark::DoNotOptimize(cpu.data());
         benchmark::ClobberMemory();

@@ -9,10 +9,6 @@ namespace {
 constexpr double stepUpBound = 999;
 constexpr double stepDownBound = 66;
 
-constexpr double firstMultiplier = 3;
-constexpr double lastMultiplier = 11;
-constexpr double multiplierStep = 0.5;
-
 constexpr std::string_view headingText =
     "Mhz bus will run at the following speeds with the corresponding multipliers (select multiplier):";
 
@@ -25,26 +21,27 @@ std::optional<std::string> StepBus(std::string_view bus, Step step, std::string_
     return value == stepDownBound ? std::nullopt : std::optional(NumberText(value - 1, decimal));
 }
 
+std::string BusFigure(std::string_view bus, std::string_view decimal) {
+    return NumberText(LeadingNumber(bus), decimal);
+}
+
 std::string BusHeading(std::string_view bus, std::string_view decimal) {
-    return NumberText(LeadingNumber(bus), decimal).append(headingText);
+    return BusFigure(bus, decimal).append(headingText);
 }
 
 std::vector<std::string> MultiplierItems(std::string_view decimal) {
     std::vector<std::string> items;
-    items.reserve(17);
-    for (double m = firstMultiplier; m <= lastMultiplier; m += multiplierStep)
-        items.push_back(NumberText(m, decimal));
+    items.reserve(multiplierCount);
+    for (std::size_t i = 0; i < multiplierCount; ++i)
+        items.push_back(NumberText(firstMultiplier + static_cast<double>(i) * multiplierStep, decimal));
     return items;
 }
 
 void DividerResults(std::string_view bus, std::string_view decimal,
-                    const std::function<void(std::string caption)>& deliver) {
+                    const std::function<void(DividerResult result)>& deliver) {
     const double value = LeadingNumber(bus);
-    for (const Divider& d : dividers) {
-        std::string caption(d.ratio);
-        caption.append(" = ").append(NumberText(RoundToInt16(value * d.factor), decimal));
-        deliver(std::move(caption));
-    }
+    for (const Divider& d : dividers)
+        deliver({d.bus, d.ratio, NumberText(RoundToInt16(value * d.factor), decimal)});
 }
 
 std::string CpuSpeedText(std::string_view bus, std::string_view multiplier, std::string_view decimal) {

@@ -60,7 +60,9 @@ void CheckDividers(double bus, std::string_view decimal, std::string_view text) 
     std::vector<std::string> captions;
     bool threw = false;
     try {
-        core::DividerResults(text, decimal, [&](std::string c) { captions.push_back(std::move(c)); });
+        core::DividerResults(text, decimal, [&](const core::DividerResult& r) {
+            captions.push_back(std::string(r.ratio).append(" = ").append(r.figure));
+        });
     } catch (const core::OverflowError&) {
         threw = true;
     }

@@ -4,14 +4,12 @@
 #include "anchoredbutton.h"
 #include "busfield.h"
 #include "core/buscalc.h"
-#include "core/numbertext.h"
 #include "decimal.h"
 #include "form.h"
 #include "guard.h"
 #include "line.h"
 #include "listbox.h"
 #include "prefs/noticepref.h"
-#include "resulttable.h"
 #include "shape.h"
 #include "shortcuts.h"
 #include "stdtext.h"
@@ -30,6 +28,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
+#include <array>
 #include <tuple>
 #include <utility>
 
@@ -47,29 +47,22 @@ const QColor heading(0x40, 0x40, 0x40);
 const QPoint calcRest(120, 1080);
 const QPoint calcPressed(180, 1150);
 
-ui::LabelStyle ResultStyle(ui::Shows shows) {
+enum class Shows { Heading, Divider, Speed };
+
+ui::LabelStyle ResultStyle(Shows shows) {
     switch (shows) {
-    case ui::Shows::Heading:
+    case Shows::Heading:
         return {.text = black, .background = Qt::white};
-    case ui::Shows::Divider:
+    case Shows::Divider:
         return {.text = divider, .align = Qt::AlignHCenter};
-    case ui::Shows::Speed:
+    case Shows::Speed:
         return {.text = speed, .align = Qt::AlignRight, .font = ui::SansSerif(18)};
     }
     return {};
 }
 
-// Puts `widget` directly on top of its sibling `below`.
-void StackAbove(QWidget* widget, const QWidget* below) {
-    const QObjectList& stack = widget->parentWidget()->children();
-    for (qsizetype i = stack.indexOf(below) + 1; i < stack.size(); ++i) {
-        auto* next = qobject_cast<QWidget*>(stack.at(i));
-        if (next && next != widget) {
-            widget->stackUnder(next);
-            return;
-        }
-    }
-    widget->raise();
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 using ui::Q;
@@ -106,29 +99,33 @@ void frmMain::Build() {
     new Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), black, black);
     new Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), grey, black);
     new Shape(this, "Shape3", Twips(1920, 240, 2655, 615), black, black);
+    // A figure the program worked out is never shown cut.
+    const auto result = [this](const char* name, QRect place, Shows shows) {
+        QLabel* label = ui::MakeLabel(
+            this, name, place, shows == Shows::Speed ? QStringLiteral("0") : QString(), ResultStyle(shows));
+        new ui::WholeText(label);
+        return label;
+    };
+    l1 = result("l1", Twips(1800, 120, 2655, 615), Shows::Heading);
     auto* label1 = MakeLabel(this, "Label1", Twips(1920, 2160, 1095, 255), QStringLiteral("PCI BUS DIVS"),
                              {.text = heading, .font = ui::SansSerif(8.25, false, true)});
     auto* label2 = MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
                              {.text = heading, .font = ui::SansSerif(8.25, false, true)});
     new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}), black);
+    lblPCI = result("lblPCI", Twips(1920, 2400, 975, 255), Shows::Divider);
+    lblSpd = result("lblSpd", Twips(2880, 960, 1095, 495), Shows::Speed);
     auto* label3 =
         MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {.text = speed});
-    for (const ui::ResultRow& row : ui::resultTable) {
-        const QRect& at = row.place;
-        QLabel* label = MakeLabel(this, row.element, Twips(at.x(), at.y(), at.width(), at.height()),
-                                  row.shows == ui::Shows::Speed ? QStringLiteral("0") : QString(),
-                                  ResultStyle(row.shows));
-        StackAbove(label, findChild<QWidget*>(QString::fromLatin1(row.above), Qt::FindDirectChildrenOnly));
-        // A figure the program worked out is never shown cut.
-        new ui::WholeText(label);
-        // The two 1/2 results look alike when read out; each says which bus it is for.
-        if (const QString spoken = ui::Spoken(row); !spoken.isEmpty())
-            label->setAccessibleDescription(spoken);
-        if (row.shows == ui::Shows::Heading)
-            l1 = label;
-        if (row.shows == ui::Shows::Speed)
-            lblSpd = label;
+    lblpci3 = result("lblpci3", Twips(1920, 2880, 975, 255), Shows::Divider);
+    lblpci2 = result("lblpci2", Twips(1920, 2640, 975, 255), Shows::Divider);
+    AGP2 = result("AGP2", Twips(3240, 2640, 975, 255), Shows::Divider);
+    AGP3 = result("AGP3", Twips(3240, 2880, 975, 255), Shows::Divider);
+    AGP = result("AGP", Twips(3240, 2400, 975, 255), Shows::Divider);
+    for (std::size_t i = 0; i < core::dividerCount; ++i) {
+        DividerLabel(i)->setAccessibleDescription(
+            ui::DividerDescription(Latin1(core::dividers[i].bus), Latin1(core::dividers[i].ratio)));
     }
+    lblSpd->setAccessibleDescription(ui::SpeedDescription());
     auto* label4 = MakeLabel(this, "Label4", Twips(120, 75, 1455, 255), QStringLiteral("Bus Speed (Mhz):"),
                              {.text = Qt::white, .font = ui::SansSerif(8.25, false, true)});
     new Shape(this, "Shape1", Twips(180, 420, 990, 600), black, black, 3);
@@ -222,12 +219,7 @@ void frmMain::Build() {
 
 void frmMain::Load() {
     ShareVari::SelIndex = -1;
-    // Whole numbers: formatting them as integers gives NumberText's text without bringing the C++
-    // library's floating-point conversion code and tables (over 100 KiB) into memory before the first
-    // frame.
-    Label6->setText(QStringLiteral("Version %1.%2.%3 \u00A9 2026 Ostrel")
-                        .arg(QString::number(OSTREL_VERSION_MAJOR), QString::number(OSTREL_VERSION_MINOR),
-                             QString::number(OSTREL_VERSION_PATCH)));
+    Label6->setText(QStringLiteral("Version " OSTREL_VERSION " \u00A9 2026 Ostrel"));
 }
 
 // The heading takes a click as a button does: pressed and released over it with the left button.
@@ -265,19 +257,18 @@ void frmMain::cmdCalcMouseUp() {
 
 void frmMain::cmdCalcClick() {
     lstMult->clear();
-    const ui::Results results = ui::CalculateResults(txtBus->text(), {}, decimal_);
+    results_ = ui::CalculateResults(txtBus->text(), {}, decimal_);
     // The CPU speed stays as it is until a multiplier is chosen again. A caption past an overflow is
     // cleared: a figure left from the previous bus speed next to the new heading would be wrong.
-    for (const ui::ResultRow& row : ui::resultTable) {
-        if (row.shows == ui::Shows::Speed)
-            continue;
-        const QString* shown = ui::Shown(results, row);
-        ResultLabel(row)->setText(shown ? *shown : QString());
+    l1->setText(results_->heading);
+    for (std::size_t i = 0; i < core::dividerCount; ++i) {
+        DividerLabel(i)->setText(
+            std::cmp_less(i, results_->dividers.size()) ? ui::Caption(results_->dividers[i]) : QString());
     }
     Label5->setText(QStringLiteral("This result may round up/down on boot."));
     for (const std::string& item : core::MultiplierItems(decimal_))
         lstMult->addItem(Q(item));
-    if (ui::Overflowed(results))
+    if (ui::Overflowed(*results_))
         QMessageBox::warning(this, windowTitle(), ui::OverflowWarning());
     // The remembered multiplier is chosen again in either case, so that the speed shown is always the
     // one for the bus speed in the heading.
@@ -285,14 +276,22 @@ void frmMain::cmdCalcClick() {
         lstMult->setCurrentRow(ShareVari::SelIndex);
 
     // The results appear away from the focus; a screen reader says them all, each with its bus.
-    ui::Announce(this, ui::CalculationSpoken(Shown()));
+    ui::Announce(this, ui::CalculationSpoken(*results_));
 }
 
 void frmMain::lstMultClick() {
     const QList<QListWidgetItem*> selected = lstMult->selectedItems();
-    if (selected.isEmpty())
+    if (selected.isEmpty()) {
+        // The CPU speed's label keeps its figure, but with no multiplier chosen there is no CPU line to copy
+        // or say.
+        if (results_)
+            results_->multiplier.clear();
         return;
+    }
     lblSpd->setText(Q(core::CpuSpeedText(Std(txtBus->text()), Std(selected.front()->text()), decimal_)));
+    // The list is filled only by a calculation.
+    results_->multiplier = selected.front()->text();
+    results_->speed = lblSpd->text();
     ShareVari::SelIndex = lstMult->row(selected.front());
     // Screen readers read the item as the focus reaches it: it names the speed it gives.
     ui::DescribeChoice(lstMult, selected.front(), ui::ChoiceSpoken(selected.front()->text(), lblSpd->text()));
@@ -316,26 +315,18 @@ void frmMain::l1Click() {
 
 void frmMain::CopyResults() {
     // Before the first calculation there is nothing to copy, and whatever the clipboard holds stays.
-    if (l1->text().isEmpty())
+    if (!results_)
         return;
-    QGuiApplication::clipboard()->setText(ui::ResultLines(Shown()));
+    QGuiApplication::clipboard()->setText(ui::ResultLines(*results_));
     ui::Announce(this, ui::CopiedSpoken());
 }
 
-ui::Results frmMain::Shown() const {
-    const QList<QListWidgetItem*> chosen = lstMult->selectedItems();
-    return ui::ReadResults(txtBus->text(), chosen.isEmpty() ? QString() : chosen.front()->text(),
-                           [this](const ui::ResultRow& row) { return ResultLabel(row)->text(); });
-}
-
-QLabel* frmMain::ResultLabel(const ui::ResultRow& row) const {
-    return findChild<QLabel*>(QString::fromLatin1(row.element), Qt::FindDirectChildrenOnly);
-}
-
 QLabel* frmMain::DividerLabel(std::size_t divider) const {
-    for (const ui::ResultRow& row : ui::resultTable) {
-        if (row.shows == ui::Shows::Divider && row.divider == divider)
-            return ResultLabel(row);
-    }
-    return nullptr;
+    // In the order of the core's dividers; a divider without its label stops the build.
+    static constexpr std::array<QLabel * frmMain::*, core::dividerCount> labels{
+        &frmMain::lblPCI, &frmMain::lblpci2, &frmMain::lblpci3,
+        &frmMain::AGP,    &frmMain::AGP2,    &frmMain::AGP3};
+    static_assert(std::ranges::none_of(labels, [](QLabel* frmMain::*label) { return label == nullptr; }),
+                  "a label for every divider of the core");
+    return this->*labels.at(divider);
 }

@@ -2,10 +2,9 @@
 
 #include "core/buscalc.h"
 #include "core/numbertext.h"
-#include "resulttable.h"
 #include "stdtext.h"
 
-#include <algorithm>
+#include <QStringList>
 #include <utility>
 
 namespace ui {
@@ -16,108 +15,17 @@ QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The figure of a caption such as "1/2 = 66".
-QString Figure(const QString& caption) {
-    return caption.mid(caption.lastIndexOf(u'=') + 1).trimmed();
-}
-
-// The line a result is copied and printed in: the two 1/2 results read alike, so each divider names
-// its bus.
-QString Line(const ResultRow& row, const QString& shown, const Results& results) {
-    switch (row.shows) {
-    case Shows::Heading:
-        return shown;
-    case Shows::Divider:
-        return QStringLiteral("%1 %2").arg(Latin1(core::dividers[row.divider].bus), shown);
-    case Shows::Speed:
-        return QStringLiteral("CPU x%1 = %2 Mhz").arg(results.multiplier, shown);
-    }
-    return {};
-}
-
-// A result's part of what is said after a calculation.
-QString Said(const ResultRow& row, const QString& shown, const Results& results) {
-    switch (row.shows) {
-    case Shows::Heading:
-        return QStringLiteral("%1 megahertz bus").arg(results.bus);
-    case Shows::Divider:
-        return QStringLiteral("%1: %2").arg(Spoken(row), Figure(shown));
-    case Shows::Speed:
-        return QStringLiteral("%1: %2").arg(Spoken(row), shown);
-    }
-    return {};
-}
-
 } // namespace
-
-const std::array<const ResultRow*, resultTable.size()>& ToldOrder() {
-    // Sorted once: the table does not change while the program runs.
-    static const auto rows = [] {
-        std::array<const ResultRow*, resultTable.size()> sorted{};
-        std::ranges::transform(resultTable, sorted.begin(), [](const ResultRow& row) { return &row; });
-        std::ranges::sort(sorted, {},
-                          [](const ResultRow* row) { return std::pair(row->shows, row->divider); });
-        return sorted;
-    }();
-    return rows;
-}
-
-QString Spoken(const ResultRow& row) {
-    switch (row.shows) {
-    case Shows::Heading:
-        return {};
-    case Shows::Divider:
-        return QStringLiteral("%1 bus at %2")
-            .arg(Latin1(core::dividers[row.divider].bus), Latin1(core::dividers[row.divider].ratio));
-    case Shows::Speed:
-        return QStringLiteral("CPU speed in MHz");
-    }
-    return {};
-}
-
-const QString* Shown(const Results& results, const ResultRow& row) {
-    switch (row.shows) {
-    case Shows::Heading:
-        return &results.heading;
-    case Shows::Divider:
-        return std::cmp_less(row.divider, results.dividers.size()) ? &results.dividers[row.divider] : nullptr;
-    case Shows::Speed:
-        return results.multiplier.isEmpty() ? nullptr : &results.speed;
-    }
-    return nullptr;
-}
-
-Results ReadResults(const QString& bus, const QString& multiplier,
-                    const std::function<QString(const ResultRow&)>& shown) {
-    Results results{.bus = bus, .multiplier = multiplier};
-    for (const ResultRow* row : ToldOrder()) {
-        QString text = shown(*row);
-        switch (row->shows) {
-        case Shows::Heading:
-            results.heading = std::move(text);
-            break;
-        case Shows::Divider:
-            // A caption left empty after an overflow shows nothing.
-            if (!text.isEmpty())
-                results.dividers.append(std::move(text));
-            break;
-        case Shows::Speed:
-            if (!multiplier.isEmpty())
-                results.speed = std::move(text);
-            break;
-        }
-    }
-    return results;
-}
 
 Results CalculateResults(const QString& bus, const QString& multiplier, std::string_view decimal) {
     const std::string text = Std(bus);
-    Results results{.bus = bus, .heading = Q(core::BusHeading(text, decimal))};
+    Results results{.bus = Q(core::BusFigure(text, decimal)), .heading = Q(core::BusHeading(text, decimal))};
     try {
-        core::DividerResults(text, decimal,
-                             [&results](std::string caption) { results.dividers.append(Q(caption)); });
+        core::DividerResults(text, decimal, [&results](const core::DividerResult& result) {
+            results.dividers.append({Latin1(result.bus), Latin1(result.ratio), Q(result.figure)});
+        });
     } catch (const core::OverflowError&) {
-        // The captions made before it stand; Overflowed tells the rest are missing.
+        // The results made before it stand; Overflowed tells the rest are missing.
     }
     if (!multiplier.isEmpty()) {
         results.multiplier = multiplier;
@@ -130,21 +38,36 @@ bool Overflowed(const Results& results) {
     return std::cmp_less(results.dividers.size(), core::dividerCount);
 }
 
+QString Caption(const DividerFigure& divider) {
+    return QStringLiteral("%1 = %2").arg(divider.ratio, divider.figure);
+}
+
+QString DividerDescription(const QString& bus, const QString& ratio) {
+    return QStringLiteral("%1 bus at %2").arg(bus, ratio);
+}
+
+QString SpeedDescription() {
+    return QStringLiteral("CPU speed in MHz");
+}
+
 QString ResultLines(const Results& results) {
-    QString text;
-    for (const ResultRow* row : ToldOrder()) {
-        if (const QString* shown = Shown(results, *row))
-            text += Line(*row, *shown, results) + u'\n';
-    }
+    QString text = results.heading + u'\n';
+    // The two 1/2 results read alike, so each line names its bus.
+    for (const DividerFigure& divider : results.dividers)
+        text += QStringLiteral("%1 %2\n").arg(divider.bus, Caption(divider));
+    if (!results.multiplier.isEmpty())
+        text += QStringLiteral("CPU x%1 = %2 Mhz\n").arg(results.multiplier, results.speed);
     return text;
 }
 
 QString CalculationSpoken(const Results& results) {
-    QStringList spoken;
-    for (const ResultRow* row : ToldOrder()) {
-        if (const QString* shown = Shown(results, *row))
-            spoken.append(Said(*row, *shown, results));
+    QStringList spoken{QStringLiteral("%1 megahertz bus").arg(results.bus)};
+    for (const DividerFigure& divider : results.dividers) {
+        spoken.append(
+            QStringLiteral("%1: %2").arg(DividerDescription(divider.bus, divider.ratio), divider.figure));
     }
+    if (!results.multiplier.isEmpty())
+        spoken.append(QStringLiteral("%1: %2").arg(SpeedDescription(), results.speed));
     return spoken.join(QStringLiteral(". "));
 }
 

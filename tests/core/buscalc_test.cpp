@@ -18,16 +18,21 @@ namespace {
 const std::string heading =
     "Mhz bus will run at the following speeds with the corresponding multipliers (select multiplier):";
 
+std::string Caption(const core::DividerResult& result) {
+    return std::string(result.bus) + " " + std::string(result.ratio) + " = " + result.figure;
+}
+
 std::vector<std::string> Dividers(std::string_view bus, std::string_view decimal = ".") {
     std::vector<std::string> captions;
-    DividerResults(bus, decimal, [&](std::string caption) { captions.push_back(std::move(caption)); });
+    DividerResults(bus, decimal,
+                   [&](const core::DividerResult& result) { captions.push_back(Caption(result)); });
     return captions;
 }
 
 std::vector<std::string> Captions(int pci2, int pci3, int pci4, int agp1, int agp23, int agp2) {
-    return {"1/2 = " + std::to_string(pci2),  "1/3 = " + std::to_string(pci3),
-            "1/4 = " + std::to_string(pci4),  "1/1 = " + std::to_string(agp1),
-            "2/3 = " + std::to_string(agp23), "1/2 = " + std::to_string(agp2)};
+    return {"PCI 1/2 = " + std::to_string(pci2),  "PCI 1/3 = " + std::to_string(pci3),
+            "PCI 1/4 = " + std::to_string(pci4),  "AGP 1/1 = " + std::to_string(agp1),
+            "AGP 2/3 = " + std::to_string(agp23), "AGP 1/2 = " + std::to_string(agp2)};
 }
 
 } // namespace
@@ -58,13 +63,14 @@ TEST(DividerResults, KeepsTheCaptionsMadeBeforeAnOverflow) {
         {"9e9", {}},
         {"-70000", {}},
         {"65535", {}},
-        {"40000", {"1/2 = 20000", "1/3 = 13200", "1/4 = 10000"}},
-        {"32768", {"1/2 = 16384", "1/3 = 10813", "1/4 = 8192"}},
+        {"40000", {"PCI 1/2 = 20000", "PCI 1/3 = 13200", "PCI 1/4 = 10000"}},
+        {"32768", {"PCI 1/2 = 16384", "PCI 1/3 = 10813", "PCI 1/4 = 8192"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> captions;
-        EXPECT_THROW(DividerResults(c.bus, ".", [&](std::string s) { captions.push_back(std::move(s)); }),
-                     core::OverflowError)
+        EXPECT_THROW(
+            DividerResults(c.bus, ".", [&](const core::DividerResult& r) { captions.push_back(Caption(r)); }),
+            core::OverflowError)
             << c.bus;
         EXPECT_EQ(c.delivered, captions) << c.bus;
     }
@@ -105,13 +111,20 @@ TEST(StepBus, StepsByOneAndStopsOnlyExactlyAtTheBounds) {
             << c.bus << (c.step == Step::Up ? " up" : " down") << " with " << c.decimal;
 }
 
+// The figure is the bus value as read and written anew, never the text as typed.
 TEST(BusHeading, PutsTheBusValueBeforeTheFixedText) {
-    EXPECT_EQ("133" + heading, BusHeading("133", "."));
-    EXPECT_EQ("0" + heading, BusHeading("abc", "."));
-    EXPECT_EQ("12" + heading, BusHeading(" 1 2", ","));
-    EXPECT_EQ("6.5" + heading, BusHeading("6.5", "."));
-    EXPECT_EQ("6,5" + heading, BusHeading("6.5", ","));
-    EXPECT_EQ("9000000000" + heading, BusHeading("9e9", "."));
+    const struct {
+        const char* bus;
+        const char* decimal;
+        const char* figure;
+    } cases[] = {
+        {"133", ".", "133"}, {"abc", ".", "0"},    {" 1 2", ",", "12"}, {"6.5", ".", "6.5"},
+        {"6.5", ",", "6,5"}, {"1e3", ".", "1000"}, {"&H9", ".", "9"},   {"9e9", ".", "9000000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.figure, core::BusFigure(c.bus, c.decimal)) << c.bus;
+        EXPECT_EQ(c.figure + heading, BusHeading(c.bus, c.decimal)) << c.bus;
+    }
 }
 
 TEST(MultiplierItems, ListsThreeToElevenInHalfSteps) {

@@ -17,10 +17,22 @@ enum class Step { Up, Down };
 // direction (999 up, 66 down).
 std::optional<std::string> StepBus(std::string_view bus, Step step, std::string_view decimal);
 
+// The bus value a calculation reads in the bus text, as its heading shows it: "1000" for "1e3".
+std::string BusFigure(std::string_view bus, std::string_view decimal);
+
 // The bus value followed by the fixed heading of a calculation.
 std::string BusHeading(std::string_view bus, std::string_view decimal);
 
-// The multipliers 3 to 11 in half steps, as list texts.
+// The multiplier list: from the first to the last in steps.
+inline constexpr double firstMultiplier = 3;
+inline constexpr double lastMultiplier = 11;
+inline constexpr double multiplierStep = 0.5;
+inline constexpr auto multiplierCount =
+    static_cast<std::size_t>((lastMultiplier - firstMultiplier) / multiplierStep) + 1;
+static_assert(firstMultiplier + (multiplierCount - 1) * multiplierStep == lastMultiplier,
+              "the steps end on the last multiplier");
+
+// The multipliers of the list, as list texts.
 std::vector<std::string> MultiplierItems(std::string_view decimal);
 
 // A divider of the front-side bus: the bus it clocks, its ratio as boards label it, and the factor the
@@ -37,14 +49,21 @@ inline constexpr std::array dividers{
     Divider{"AGP", "1/1", 1},   Divider{"AGP", "2/3", 0.66}, Divider{"AGP", "1/2", 0.5},
 };
 
-// How many divider captions DividerResults delivers, at most.
+// How many divider results DividerResults delivers, at most.
 inline constexpr std::size_t dividerCount = dividers.size();
 
-// One caption for each of `dividers`, in their order: the ratio and the rounded bus speed at it, such as
-// "1/3 = 44". Each caption goes to `deliver` as soon as it is made, so that the captions before a failing one
-// are kept when a rounded result leaves the 16-bit range and OverflowError is thrown.
+// The bus speed at one divider: the divider's bus and ratio, and the rounded speed, such as "44".
+struct DividerResult {
+    std::string_view bus;
+    std::string_view ratio;
+    std::string figure;
+};
+
+// One result for each of `dividers`, in their order. Each goes to `deliver` as soon as it is made, so that
+// the results before a failing one are kept when a rounded speed leaves the 16-bit range and OverflowError
+// is thrown.
 void DividerResults(std::string_view bus, std::string_view decimal,
-                    const std::function<void(std::string caption)>& deliver);
+                    const std::function<void(DividerResult result)>& deliver);
 
 // The processor speed for the bus text and a multiplier list text. Throws ConversionError when the
 // multiplier text is not a number in the user's locale.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/results.h"
 #include "ui/window.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -14,13 +16,8 @@ namespace core {
 enum class Step;
 }
 
-namespace ui {
-struct Results;
-struct ResultRow;
-} // namespace ui
-
 // The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
-// the processor speed and the six bus divider results.
+// the processor speed and the bus divider results.
 class frmMain : public ui::Window {
     Q_OBJECT
 
@@ -41,14 +38,13 @@ private:
     void lstMultClick();
     void l1Click();
     void CopyResults();
-    // The results as the window shows them.
-    ui::Results Shown() const;
-    QLabel* ResultLabel(const ui::ResultRow& row) const;
     // The label of the core's divider at index `divider`.
     QLabel* DividerLabel(std::size_t divider) const;
 
     std::string decimal_;
     bool l1Pressed_ = false;
+    // What the result labels show; nothing before the first calculation.
+    std::optional<ui::Results> results_;
 
     QLineEdit* txtBus = nullptr;
     QListWidget* lstMult = nullptr;
@@ -59,6 +55,11 @@ private:
     QLabel* l1 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
-    // The other results' labels are reached through the table of results.
     QLabel* lblSpd = nullptr;
+    QLabel* lblPCI = nullptr;
+    QLabel* lblpci2 = nullptr;
+    QLabel* lblpci3 = nullptr;
+    QLabel* AGP = nullptr;
+    QLabel* AGP2 = nullptr;
+    QLabel* AGP3 = nullptr;
 };
