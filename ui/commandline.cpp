@@ -8,7 +8,6 @@
 #include "ui/results.h"
 
 #include <QCommandLineParser>
-#include <QRegularExpression>
 #include <exception>
 #include <ostream>
 #include <stdexcept>
@@ -59,26 +58,17 @@ int Usage(std::ostream& err, const QString& problem) {
 }
 
 // Qt's parser explains itself in sentences of its own; the same facts in the words of the other errors.
+// Qt 6.4's parser stops at an unknown option, at an option whose value is missing and at a value given to
+// an option that takes none; the last two name the option in quotes.
 QString ParserProblem(const QCommandLineParser& parser, const QStringList& arguments) {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty())
         return QStringLiteral("unknown option %1").arg(Typed(arguments, unknown.front()));
     const QString problem = parser.errorText();
-    const QRegularExpressionMatch missing =
-        QRegularExpression(QStringLiteral("^Missing value after '(.*)'\\.$")).match(problem);
-    if (missing.hasMatch())
-        return QStringLiteral("missing value after %1").arg(missing.captured(1));
-    const QRegularExpressionMatch unexpected =
-        QRegularExpression(QStringLiteral("^Unexpected value after '(.*)'\\.$")).match(problem);
-    if (unexpected.hasMatch())
-        return QStringLiteral("%1 takes no value").arg(unexpected.captured(1));
-    // A sentence this Qt does not write: kept, but shaped like the rest.
-    QString shaped = problem;
-    if (shaped.endsWith(u'.'))
-        shaped.chop(1);
-    if (!shaped.isEmpty())
-        shaped[0] = shaped[0].toLower();
-    return shaped;
+    const QString option = problem.section(u'\'', 1, -2);
+    if (problem.startsWith(QLatin1String("Missing value after ")))
+        return QStringLiteral("missing value after %1").arg(option);
+    return QStringLiteral("%1 takes no value").arg(option);
 }
 
 // The list item a --multiplier value names, as the list writes it. Scripts write the period whatever the
@@ -157,11 +147,14 @@ std::optional<int> Answer(const QStringList& arguments, std::ostream& out, std::
             "opening a window. MHZ is read as the bus speed field reads it: the number it begins "
             "with, with a point as the decimal separator in every locale (66.5)"),
         QStringLiteral("MHZ"));
+    static_assert(core::multiplierStep == 0.5, "the multipliers go in half steps");
+    const std::vector<std::string> multipliers = core::MultiplierItems(decimal);
     const QCommandLineOption multiplierOption(
         QStringLiteral("multiplier"),
-        QStringLiteral("with --bus, also the CPU speed at the multiplier M, one of 3 to 11 in half steps, "
-                       "written with a point in every locale or with your locale's decimal separator (%1)")
-            .arg(FractionExample(decimal)),
+        QStringLiteral("with --bus, also the CPU speed at the multiplier M, one of %1 to %2 in half steps, "
+                       "written with a point in every locale or with your locale's decimal separator (%3)")
+            .arg(QString::fromStdString(multipliers.front()), QString::fromStdString(multipliers.back()),
+                 FractionExample(decimal)),
         QStringLiteral("M"));
     parser.addOptions({helpOption, versionOption, busOption, multiplierOption});
     for (const QString& name : qtValueOptions) {
