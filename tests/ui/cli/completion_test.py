@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Sources the bash completion of ostrel in a real bash, with bash-completion loaded as a login shell
 loads it, and checks the words it offers against what the program itself says: the options its --help
-lists and the multipliers it accepts.
+lists and the multipliers it accepts. An interactive bash on a terminal then lists the multipliers as a
+user sees them after Tab, in the order of the program's list.
 
 Usage: completion_test.py PATH_TO_OSTREL PATH_TO_COMPLETION
 
@@ -9,10 +10,14 @@ Exit status: 0 every check passed, 1 a check failed.
 """
 
 import os
+import pty
 import re
+import select
 import shlex
+import signal
 import subprocess
 import sys
+import time
 
 WAIT = 20  # the longest one run may take, in seconds
 FRAMEWORK = "/usr/share/bash-completion/bash_completion"
@@ -54,6 +59,50 @@ def offered(completion, line):
     return sorted(word for word in run.stdout.split("\n") if word)
 
 
+def listed_on_terminal(completion, line):
+    """The completions an interactive bash on a terminal lists, top to bottom, when Tab is pressed at the end
+    of `line`. Readline lists one a line here, so that the order on the screen is the order of the list."""
+    prompt = "ostrel-completion-test> "
+    setup = (f"PS1={shlex.quote(prompt)}; source {FRAMEWORK}; source {shlex.quote(completion)}; "
+             "bind 'set show-all-if-ambiguous on'; bind 'set completion-display-width 0'; "
+             "bind 'set page-completions off'; bind 'set completion-query-items 0'\n")
+    pid, terminal = pty.fork()
+    if pid == 0:
+        os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-i"],
+                  dict(os.environ, LC_ALL="C", TERM="dumb", INPUTRC="/dev/null"))
+    seen = b""
+    deadline = time.monotonic() + WAIT
+
+    def read_until(pattern, start):
+        nonlocal seen
+        while not re.search(pattern, seen[start:]):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([terminal], [], [], left)[0]:
+                raise RuntimeError(f"bash did not show {pattern!r}: {seen!r}")
+            try:
+                data = os.read(terminal, 65536)
+            except OSError:  # bash has gone
+                data = b""
+            if not data:
+                raise RuntimeError(f"bash ended before {pattern!r}: {seen!r}")
+            seen += data
+        return re.search(pattern, seen[start:]).end() + start
+
+    try:
+        os.write(terminal, setup.encode())
+        ready = read_until(re.escape(prompt.encode()) + rb"$", 0)
+        os.write(terminal, line.encode() + b"\t")
+        typed = read_until(re.escape(line.encode()), ready)
+        # After the list, readline draws the prompt and the line again.
+        shown = read_until(re.escape(prompt.encode() + line.encode()), typed)
+        listing = seen[typed:shown - len(prompt) - len(line)].decode()
+        return [word for word in re.split(r"\s+", listing) if word]
+    finally:
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        os.close(terminal)
+
+
 def main():
     program, completion = sys.argv[1], sys.argv[2]
     env = dict(os.environ, LC_ALL="C")
@@ -66,7 +115,8 @@ def main():
     if not options or not listed:
         print(f"FAILED  the program lists no options or multipliers: {help_text!r} {refusal!r}")
         return 1
-    multipliers = sorted(listed.group(1).split())
+    in_order = listed.group(1).split()
+    multipliers = sorted(in_order)
 
     registered = subprocess.run(["bash", "--norc", "--noprofile", "-c",
                            f"source {FRAMEWORK}; source {shlex.quote(completion)}; complete -p ostrel"],
@@ -92,6 +142,11 @@ def main():
         print(("ok      " if good else "FAILED  ") + what + ("" if good else f": {got}, not {sorted(expected)}"),
               flush=True)
         failed += not good
+    got = listed_on_terminal(completion, "ostrel --bus 133 --multiplier ")
+    good = got == in_order
+    print(("ok      " if good else "FAILED  ") + "Tab lists the multipliers in the order of the program's list" +
+          ("" if good else f": {got}, not {in_order}"), flush=True)
+    failed += not good
     return 1 if failed else 0
 
 
