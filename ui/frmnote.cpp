@@ -8,7 +8,6 @@
 #include "prefs/noticepref.h"
 #include "shape.h"
 #include "shortcuts.h"
-#include "ui/frmmain.h"
 #include "ui/pictures.h"
 #include "ui/platform.h"
 
@@ -98,8 +97,6 @@ void frmNote::Command1Click() {
 }
 
 void frmNote::HandOver() {
-    auto* calculator = new frmMain;
-    calculator->setAttribute(Qt::WA_DeleteOnClose);
-    calculator->show();
+    emit passed();
     close();
 }

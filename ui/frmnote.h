@@ -12,15 +12,19 @@ class frmNote : public ui::Window {
 public:
     frmNote();
 
-    // Runs before the notice is ever drawn. When the stored choice says so, opens the calculator, closes
-    // the notice and answers true; the notice must not be touched after that. Otherwise builds the
-    // notice's elements, ready to be shown, and answers false.
+    // Runs before the notice is ever drawn. When the stored choice says so, hands over at once and answers
+    // true; the notice must not be touched after that. Otherwise builds the notice's elements, ready to be
+    // shown, and answers false.
     bool Load();
+
+signals:
+    // The notice has been read, or the stored choice skips it: the next window is to open. The notice
+    // closes right after, so that a window is open at every moment.
+    void passed();
 
 private:
     void Build();
     void Command1Click();
-    // Shows the calculator, then closes the notice, so that a window is open at every moment.
     void HandOver();
 
     QCheckBox* chk = nullptr;

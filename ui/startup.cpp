@@ -3,6 +3,7 @@
 #include "accessible.h"
 #include "form.h"
 #include "frmnote.h"
+#include "ui/frmmain.h"
 
 #include <QApplication>
 #include <QFont>
@@ -22,6 +23,12 @@ void Prepare(QApplication& app) {
 
 void Start() {
     auto* note = new frmNote;
+    // The calculator opens once the notice has been passed, before the notice closes.
+    QObject::connect(note, &frmNote::passed, [] {
+        auto* calculator = new frmMain;
+        calculator->setAttribute(Qt::WA_DeleteOnClose);
+        calculator->show();
+    });
     if (!note->Load())
         note->show();
 }

@@ -8,7 +8,8 @@ namespace ui {
 // application's name and version.
 void Prepare(QApplication& app);
 
-// Opens the start-up notice, which either waits for OK or hands over to the calculator at once.
+// Opens the start-up notice, and the calculator once the notice is passed: after OK, or at once when the
+// stored choice skips the notice.
 void Start();
 
 } // namespace ui
