@@ -102,3 +102,28 @@ TEST_F(ResultWordsTest, EachResultIsShownSpokenAndCopiedAlike) {
         CloseAllWindows();
     }
 }
+
+// The copy holds the CPU line only while a multiplier is chosen, whatever the speed's label still shows.
+TEST_F(ResultWordsTest, MultiplierTakenBackLeavesTheCpuLineOut) {
+    Open();
+    Activate();
+    Type(QStringLiteral("133"));
+    QTest::keyClick(cmdCalc, Qt::Key_Space);
+    ClickItem(3);
+    QListWidgetItem* chosen = lstMult->item(3);
+    const QPoint at = lstMult->visualItemRect(chosen).center();
+    QTest::mouseClick(lstMult->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    ASSERT_TRUE(lstMult->selectedItems().isEmpty());
+    EXPECT_EQ(QStringLiteral("598.5"), lblSpd->text());
+
+    QTest::keyClick(main->focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Heading("133") + QStringLiteral("\nPCI 1/2 = 66\nPCI 1/3 = 44\nPCI 1/4 = 33\nAGP 1/1 = 133\n"
+                                              "AGP 2/3 = 88\nAGP 1/2 = 66\n"),
+              QGuiApplication::clipboard()->text());
+
+    // Chosen again, it is copied again.
+    ClickItem(3);
+    QTest::keyClick(main->focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("\nCPU x4.5 = 598.5 Mhz\n")));
+    CloseAllWindows();
+}
