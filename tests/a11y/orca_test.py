@@ -164,7 +164,8 @@ def run(checks, desktop, program):
         hears("Alt+C with 4.5 chosen", RESULTS_133 + ". CPU speed in MHz: 598.5", "key", "alt+c")
         hears("Ctrl+C on the step up button", "Results copied", "key", "ctrl+c")
         # The bus is said as the heading shows it, not as it was typed.
-        hears("Shift+Tab twice reaches the bus field", "Bus Speed (Mhz): text", "key", "shift+Tab", "shift+Tab")
+        hears("Shift+Tab twice reaches the bus field", "Bus Speed (Mhz): text",
+              "key", "shift+Tab", "shift+Tab")
         desktop.xdotool("type", "1e3")
         hears("Alt+C after typing 1e3",
               "1000 megahertz bus. PCI bus at 1/2: 500. PCI bus at 1/3: 330. PCI bus at 1/4: 250. "

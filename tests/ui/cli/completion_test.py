@@ -144,8 +144,8 @@ def main():
         failed += not good
     got = listed_on_terminal(completion, "ostrel --bus 133 --multiplier ")
     good = got == in_order
-    print(("ok      " if good else "FAILED  ") + "Tab lists the multipliers in the order of the program's list" +
-          ("" if good else f": {got}, not {in_order}"), flush=True)
+    what = "Tab lists the multipliers in the order of the program's list"
+    print(("ok      " if good else "FAILED  ") + what + ("" if good else f": {got}, not {in_order}"), flush=True)
     failed += not good
     return 1 if failed else 0
 
