@@ -3,7 +3,6 @@
 #include "core/buscalc.h"
 #include "core/numbertext.h"
 #include "decimal.h"
-#include "display.h"
 #include "stdtext.h"
 #include "ui/results.h"
 
@@ -199,13 +198,7 @@ std::optional<int> Answer(const QStringList& arguments, std::ostream& out, std::
         }
         return PrintResults(parser.value(busOption), multiplier, decimal, out, err);
     }
-
-    const QString problem =
-        DisplayProblem(parser.value(QStringLiteral("platform")), parser.value(QStringLiteral("display")));
-    if (problem.isEmpty())
-        return std::nullopt;
-    err << "ostrel: cannot open a display: " << Std(problem) << '\n';
-    return 1;
+    return std::nullopt;
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "ui/platform.h"
 
-#include "display.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -155,14 +153,6 @@ private:
 };
 
 } // namespace
-
-void PreferX11() {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY") ||
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return; // the user chose, or Qt picks X11 anyway, or there is no X server to pick
-    if (XServerAnswers({}))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
 
 QMargins ExpectedFrame(QWidget* window) {
     if (window->windowFlags() & Qt::FramelessWindowHint)
