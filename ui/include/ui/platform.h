@@ -12,7 +12,9 @@ QMargins ExpectedFrame(QWidget* window);
 
 // Centres a top-level window, with the frame the window manager will give it, in the work area of the
 // screen it will appear on; and once more after it is shown, where the window manager frames it
-// otherwise than it said it would (or said nothing before).
+// otherwise than it said it would (or said nothing before), unless it has been moved by then. What watches
+// for that frame is the window's child named "frameWatch", gone once the frame is known or a short while
+// after the window is shown.
 void CentreOnScreen(QWidget* window);
 
 } // namespace ui
