@@ -130,9 +130,9 @@ private:
             return Click("frmMain", "l1", 10);
         if (step == QLatin1String("platform")) {
             Say(QStringLiteral("platform %1, QT_QPA_PLATFORM %2")
-                    .arg(QGuiApplication::platformName(),
-                         qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qEnvironmentVariable("QT_QPA_PLATFORM")
-                                                                      : QStringLiteral("unset")));
+                    .arg(QGuiApplication::platformName(), qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
+                                                              ? qEnvironmentVariable("QT_QPA_PLATFORM")
+                                                              : QStringLiteral("unset")));
             return true;
         }
         if (step == QLatin1String("rmdir"))
