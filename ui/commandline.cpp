@@ -87,7 +87,7 @@ QString ListedMultiplier(const QString& value, const std::string& decimal) {
     const std::vector<std::string> items = core::MultiplierItems(decimal);
     QStringList listed;
     for (const std::string& item : items)
-        listed.append(QString::fromStdString(item));
+        listed.append(Q(item));
     const QString text = value.trimmed();
     if (text.isEmpty())
         throw UsageError(
@@ -101,7 +101,7 @@ QString ListedMultiplier(const QString& value, const std::string& decimal) {
         }
         for (const std::string& item : items)
             if (core::LocaleNumber(item, decimal) == number)
-                return QString::fromStdString(item);
+                return Q(item);
         break;
     }
     throw UsageError(
@@ -110,7 +110,7 @@ QString ListedMultiplier(const QString& value, const std::string& decimal) {
 
 // The example of a multiplier with a fraction, in both ways it may be written here.
 QString FractionExample(const std::string& decimal) {
-    const QString local = QLatin1String("4") + QString::fromStdString(decimal) + QLatin1String("5");
+    const QString local = QLatin1String("4") + Q(decimal) + QLatin1String("5");
     return local == QLatin1String("4.5") ? local : QStringLiteral("4.5 or %1").arg(local);
 }
 
@@ -194,7 +194,7 @@ std::optional<int> Answer(const QStringList& arguments, std::ostream& out, std::
             if (parser.isSet(multiplierOption))
                 multiplier = ListedMultiplier(parser.value(multiplierOption), decimal);
         } catch (const UsageError& problem) {
-            return Usage(err, QString::fromStdString(problem.what()));
+            return Usage(err, Q(problem.what()));
         }
         return PrintResults(parser.value(busOption), multiplier, decimal, out, err);
     }
