@@ -15,7 +15,7 @@ A desktop with a window manager is ready once the window manager has taken in a 
 shown before the window manager starts, has to get its WM_STATE (xev reports it).
 
 Nothing of the caller's desktop leaks in: the environment `env` has a display, buses, a runtime folder and
-a home folder of this desktop's own, and no Wayland display or platform choice of the caller's.
+a home folder of this desktop's own, and of the caller's only what PASSED names.
 """
 
 import os
@@ -42,9 +42,17 @@ PACKAGES = {
     "dbus-send": "dbus-bin",
     LAUNCHER: "at-spi2-core",
 }
-# What the caller's environment may not hand on to the programs on this desktop.
-LEAKS = ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM",
-         "XAUTHORITY")
+# All the caller's environment hands on to the programs on this desktop: where programs are, who the user
+# is, the locale (LC_* too), the time zone, the folder for temporary files and the sanitizers' settings.
+# A display, buses, a platform, scale factors, a desktop's name: whatever else the caller's session has
+# set would change what the programs here do.
+PASSED = ("PATH", "USER", "LOGNAME", "SHELL", "TERM", "LANG", "LANGUAGE", "TZ", "TMPDIR", "LD_LIBRARY_PATH",
+          "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+
+
+def passed(key):
+    """Whether the caller's variable `key` reaches the programs on a desktop."""
+    return key in PASSED or key.startswith("LC_")
 
 
 OPENBOX = ("openbox", "--sm-disable")
@@ -102,7 +110,7 @@ class VirtualDesktop:
         self.home = os.path.join(self.root, "home")
         os.mkdir(self.runtime, 0o700)
         os.mkdir(self.home, 0o700)
-        self.env = {key: value for key, value in os.environ.items() if key not in LEAKS}
+        self.env = {key: value for key, value in os.environ.items() if passed(key)}
         self.env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.home)
 
         # Without -noreset the server starts over whenever its last client leaves (the bus launcher does,

@@ -57,7 +57,7 @@ class Deadlines(unittest.TestCase):
         self.pids = os.path.join(self.folder, "pids")
         self.saved = {key: os.environ.get(key) for key in ("PATH", "PIDS")}
         os.environ["PATH"] = self.bin + os.pathsep + os.environ["PATH"]
-        os.environ["PIDS"] = self.pids
+        os.environ["PIDS"] = self.pids  # for the scripts the test runs itself
 
     def tearDown(self):
         for key, value in self.saved.items():
@@ -69,8 +69,10 @@ class Deadlines(unittest.TestCase):
 
     def stand_in(self, name, body, prologue=PROLOGUE):
         path = os.path.join(self.bin, name)
+        # The desktop hands on nothing of the test's own environment: the stand-in knows its file itself.
+        first, rest = prologue.split("\n", 1)
         with open(path, "w") as script:
-            script.write(prologue + body)
+            script.write(f"{first}\nPIDS='{self.pids}'\n{rest}{body}")
         os.chmod(path, 0o755)
 
     def started(self):
@@ -176,7 +178,7 @@ echo $$ >"$PIDS.openbox"
             self.assertEqual(desktop.env["DISPLAY"], ":5")
             known = len(self.started())
             stubborn = desktop.spawn("stubborn",
-                                     ["sh", "-c", "trap '' TERM; sleep 600 & echo $! >>\"$PIDS\"; wait"])
+                                     ["sh", "-c", f"trap '' TERM; sleep 600 & echo $! >>'{self.pids}'; wait"])
             end = time.monotonic() + 2
             while len(self.started()) == known and time.monotonic() < end:  # until it ignores SIGTERM
                 time.sleep(0.01)
@@ -223,14 +225,21 @@ echo $$ >"$PIDS.openbox"
 
 class RealDesktop(unittest.TestCase):
     def test_two_desktops_side_by_side_and_nothing_left(self):
-        os.environ["WAYLAND_DISPLAY"] = "wayland-of-the-caller"
+        # The caller's session: its display, and settings that would change how a window is laid out.
+        caller = {"WAYLAND_DISPLAY": "wayland-of-the-caller", "QT_SCALE_FACTOR": "2",
+                  "QT_SCREEN_SCALE_FACTORS": "3", "QT_FONT_DPI": "200", "XDG_CURRENT_DESKTOP": "KDE",
+                  "QT_STYLE_OVERRIDE": "windows", "LC_NUMERIC": "de_DE.UTF-8"}
+        os.environ.update(caller)
         with VirtualDesktop(window_manager=True, buses=True) as first, VirtualDesktop() as second:
             self.assertNotEqual(first.display, second.display)
             for desktop in (first, second):
                 self.assertEqual(desktop.run(["xdpyinfo"]).count("screen #"), 1, desktop.display)
             self.assertRegex(first.a11y_address, r"^unix:")
             self.assertIn("window id", first.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
-            self.assertNotIn("WAYLAND_DISPLAY", first.env)
+            seen = dict(line.split("=", 1) for line in first.run(["env"]).splitlines() if "=" in line)
+            self.assertEqual({key: seen.get(key) for key in caller},
+                             dict({key: None for key in caller}, LC_NUMERIC="de_DE.UTF-8"))
+            self.assertEqual(seen.get("PATH"), os.environ["PATH"])
             root, runtime = first.root, first.runtime
         marker = f"XDG_RUNTIME_DIR={runtime}".encode()
         left = []

@@ -3,7 +3,6 @@
 #include "core/buscalc.h"
 #include "core/numbertext.h"
 #include "decimal.h"
-#include "display.h"
 #include "stdtext.h"
 #include "ui/results.h"
 
@@ -78,7 +77,7 @@ QString ListedMultiplier(const QString& value, const std::string& decimal) {
     const std::vector<std::string> items = core::MultiplierItems(decimal);
     QStringList listed;
     for (const std::string& item : items)
-        listed.append(QString::fromStdString(item));
+        listed.append(Q(item));
     const QString text = value.trimmed();
     if (text.isEmpty())
         throw UsageError(
@@ -92,7 +91,7 @@ QString ListedMultiplier(const QString& value, const std::string& decimal) {
         }
         for (const std::string& item : items)
             if (core::LocaleNumber(item, decimal) == number)
-                return QString::fromStdString(item);
+                return Q(item);
         break;
     }
     throw UsageError(
@@ -101,7 +100,7 @@ QString ListedMultiplier(const QString& value, const std::string& decimal) {
 
 // The example of a multiplier with a fraction, in both ways it may be written here.
 QString FractionExample(const std::string& decimal) {
-    const QString local = QLatin1String("4") + QString::fromStdString(decimal) + QLatin1String("5");
+    const QString local = QLatin1String("4") + Q(decimal) + QLatin1String("5");
     return local == QLatin1String("4.5") ? local : QStringLiteral("4.5 or %1").arg(local);
 }
 
@@ -188,17 +187,11 @@ std::optional<int> Answer(const QStringList& arguments, std::ostream& out, std::
             if (parser.isSet(multiplierOption))
                 multiplier = ListedMultiplier(parser.value(multiplierOption), decimal);
         } catch (const UsageError& problem) {
-            return Usage(err, QString::fromStdString(problem.what()));
+            return Usage(err, Q(problem.what()));
         }
         return PrintResults(parser.value(busOption), multiplier, decimal, out, err);
     }
-
-    const QString problem =
-        DisplayProblem(parser.value(QStringLiteral("platform")), parser.value(QStringLiteral("display")));
-    if (problem.isEmpty())
-        return std::nullopt;
-    err << "ostrel: cannot open a display: " << Std(problem) << '\n';
-    return 1;
+    return std::nullopt;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace ui {
 
@@ -51,6 +52,13 @@ void WriteAll(int fd, const char* data, std::size_t size) {
     }
 }
 
+// The one line the user reads when the windows cannot open.
+void CannotOpen(int fd, const QString& reason) {
+    const QByteArray line =
+        (QStringLiteral("ostrel: cannot open a display: ") + reason + u'\n').toLocal8Bit();
+    WriteAll(fd, line.constData(), static_cast<std::size_t>(line.size()));
+}
+
 // What was said while Qt opened its platform, held back until it is known whether Qt could.
 struct Held {
     bool library; // a library's own write to standard error; otherwise a message of Qt's
@@ -63,37 +71,132 @@ struct Held {
     QByteArray bytes; // a library's, as it wrote them
 };
 
+// The watch over what Qt says while it starts. Its state is never destroyed: a thread that fetched the
+// handler just before the watch ended may still call it, and finds the handler it is to pass on to.
 class Watch {
 public:
     Watch() {
-        current_ = this;
+        State& state = Shared();
+        const std::lock_guard<std::mutex> hold(state.lock);
         std::fflush(stderr);
         // Libraries below Qt (Wayland's client library) write their complaints straight to the descriptor.
-        capture_ = memfd_create("ostrel-start", MFD_CLOEXEC);
-        if (capture_ >= 0)
-            real_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (capture_ >= 0 && real_ >= 0 && dup2(capture_, STDERR_FILENO) < 0) {
-            ::close(real_);
-            real_ = -1;
+        state.capture = memfd_create("ostrel-start", MFD_CLOEXEC);
+        if (state.capture >= 0)
+            state.real = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (state.capture >= 0 && state.real >= 0 && dup2(state.capture, STDERR_FILENO) < 0) {
+            ::close(state.real);
+            state.real = -1;
         }
-        previous_ = qInstallMessageHandler(&Watch::Take);
+        state.read = 0;
+        state.opening = state.holding = true;
+        state.previous = qInstallMessageHandler(&Watch::Take);
     }
 
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
 
     ~Watch() {
-        qInstallMessageHandler(previous_);
-        const std::lock_guard<std::mutex> hold(lock_);
-        ReadLibraries();
-        std::fflush(stderr);
-        if (real_ >= 0) {
-            dup2(real_, STDERR_FILENO);
-            ::close(real_);
+        State& state = Shared();
+        qInstallMessageHandler(state.previous);
+        const std::lock_guard<std::mutex> hold(state.lock);
+        LetGo(state);
+        state.opening = false;
+        state.said.clear();
+    }
+
+private:
+    struct State {
+        std::mutex lock;
+        bool opening = false; // Qt is opening its platform
+        bool holding = false; // what is said is held back
+        QtMessageHandler previous = nullptr;
+        int capture = -1;
+        int real = -1;
+        off_t read = 0;
+        std::vector<Held> held; // not yet passed on
+        QList<Said> said;       // everything said since the watch began, for the reason Qt gives up
+    };
+
+    static State& Shared() {
+        static State* const state = new State;
+        return *state;
+    }
+
+    static void Take(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        State& state = Shared();
+        std::unique_lock<std::mutex> hold(state.lock);
+        if (state.holding)
+            ReadLibraries(state);
+        if (state.opening && type != QtDebugMsg)
+            state.said.append({QString::fromUtf8(context.category), text});
+        if (type == QtFatalMsg && state.opening)
+            Refuse(state, text);
+        if (state.holding && !MayBeFatal(type)) {
+            state.held.push_back({false,
+                                  type,
+                                  QByteArray(context.category),
+                                  QByteArray(context.file),
+                                  QByteArray(context.function),
+                                  context.line,
+                                  text,
+                                  {}});
+            return;
         }
-        if (capture_ >= 0)
-            ::close(capture_);
-        for (const Held& said : held_) {
+        // Qt may end the process once this returns: what was held goes out first, then this, and from
+        // here on everything passes as it is said.
+        LetGo(state);
+        const QtMessageHandler previous = state.previous;
+        hold.unlock();
+        if (previous)
+            previous(type, context, text);
+    }
+
+    // Whether Qt ends the process after passing this message on, by the settings Qt developers use to
+    // stop at the first warning; how many pass before that one is Qt's own count.
+    static bool MayBeFatal(QtMsgType type) {
+        if (type == QtCriticalMsg && !qEnvironmentVariableIsEmpty("QT_FATAL_CRITICALS"))
+            return true;
+        return (type == QtWarningMsg || type == QtCriticalMsg) &&
+               !qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS");
+    }
+
+    static void ReadLibraries(State& state) {
+        if (state.capture < 0 || state.real < 0)
+            return;
+        QByteArray bytes;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = pread(state.capture, buffer, sizeof buffer, state.read);
+            if (got <= 0)
+                break;
+            bytes.append(buffer, got);
+            state.read += got;
+        }
+        if (bytes.isEmpty())
+            return;
+        state.held.push_back({true, QtWarningMsg, {}, {}, {}, 0, {}, bytes});
+        for (const QString& line : QString::fromLocal8Bit(bytes).split(u'\n', Qt::SkipEmptyParts))
+            state.said.append({QString(), line});
+    }
+
+    // Ends the holding back: standard error is the user's again, and what was held is passed on in order.
+    static void LetGo(State& state) {
+        if (!state.holding)
+            return;
+        // What the C library still buffers belongs in the capture, before it is read.
+        std::fflush(stderr);
+        ReadLibraries(state);
+        state.holding = false;
+        if (state.real >= 0) {
+            dup2(state.real, STDERR_FILENO);
+            ::close(state.real);
+            state.real = -1;
+        }
+        if (state.capture >= 0) {
+            ::close(state.capture);
+            state.capture = -1;
+        }
+        for (const Held& said : state.held) {
             if (said.library) {
                 WriteAll(STDERR_FILENO, said.bytes.constData(), static_cast<std::size_t>(said.bytes.size()));
                 continue;
@@ -101,74 +204,40 @@ public:
             const QMessageLogContext context(said.file.isNull() ? nullptr : said.file.constData(), said.line,
                                              said.function.isNull() ? nullptr : said.function.constData(),
                                              said.category.isNull() ? nullptr : said.category.constData());
-            previous_(said.type, context, said.text);
+            if (state.previous)
+                state.previous(said.type, context, said.text);
         }
-        current_ = nullptr;
+        state.held.clear();
     }
 
-    static Watch* current_;
-
-private:
-    static void Take(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        Watch& watch = *current_;
-        const std::lock_guard<std::mutex> hold(watch.lock_);
-        watch.ReadLibraries();
-        if (type == QtFatalMsg)
-            watch.Refuse(text);
-        watch.held_.push_back({false,
-                               type,
-                               QByteArray(context.category),
-                               QByteArray(context.file),
-                               QByteArray(context.function),
-                               context.line,
-                               text,
-                               {}});
-    }
-
-    void ReadLibraries() {
-        if (capture_ < 0 || real_ < 0)
-            return;
-        QByteArray bytes;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = pread(capture_, buffer, sizeof buffer, read_);
-            if (got <= 0)
-                break;
-            bytes.append(buffer, got);
-            read_ += got;
-        }
-        if (!bytes.isEmpty())
-            held_.push_back({true, QtWarningMsg, {}, {}, {}, 0, {}, bytes});
-    }
-
-    [[noreturn]] void Refuse(const QString& fatal) {
-        QList<Said> said;
-        for (const Held& one : held_) {
-            if (!one.library) {
-                if (one.type != QtDebugMsg)
-                    said.append({QString::fromUtf8(one.category), one.text});
-                continue;
-            }
-            for (const QString& line : QString::fromLocal8Bit(one.bytes).split(u'\n', Qt::SkipEmptyParts))
-                said.append({QString(), line});
-        }
-        const QByteArray line =
-            (QStringLiteral("ostrel: cannot open a display: ") + OpeningProblem(said, fatal) + u'\n')
-                .toLocal8Bit();
-        WriteAll(real_ >= 0 ? real_ : STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
+    [[noreturn]] static void Refuse(State& state, const QString& fatal) {
+        CannotOpen(state.real >= 0 ? state.real : STDERR_FILENO, OpeningProblem(state.said, fatal));
         // Qt would abort, leaving a core file for what is the user's setting, not a fault of the program.
         _exit(1);
     }
-
-    QtMessageHandler previous_ = nullptr;
-    int capture_ = -1;
-    int real_ = -1;
-    off_t read_ = 0;
-    std::vector<Held> held_;
-    std::mutex lock_;
 };
 
-Watch* Watch::current_ = nullptr;
+// The X server of the display `name` accepts a connection; it is closed again at once.
+bool XServerAnswers(const QString& name) {
+    const QByteArray display = name.toLocal8Bit();
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// The value of Qt's option `name` (-name VALUE or --name VALUE); Qt takes the last one given.
+QString OptionValue(const std::vector<std::string>& arguments, const char* name) {
+    QString value;
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const std::size_t dashes = argument.rfind("--", 0) == 0 ? 2 : 1;
+        if (argument.size() > dashes && argument[0] == '-' &&
+            argument.compare(dashes, std::string::npos, name) == 0)
+            value = QString::fromLocal8Bit(arguments[++i]);
+    }
+    return value;
+}
 
 } // namespace
 
@@ -197,7 +266,7 @@ QString OpeningProblem(const QList<Said>& said, const QString& fatal) {
         const auto tried = verdict.match(one.text);
         if (one.category == QLatin1String("qt.qpa.plugin") && tried.hasMatch()) {
             const QString platform = tried.captured(2);
-            // The first platform Qt could load is the one it meant to use; what it said last is why not.
+            // The first platform Qt could load is the one it meant to use; what it said first is why not.
             if (tried.captured(1) == QLatin1String("load"))
                 return words.isEmpty() ? QStringLiteral("the platform %1 did not start").arg(platform)
                                        : platform + QStringLiteral(": ") + words.front();
@@ -217,9 +286,58 @@ QString OpeningProblem(const QList<Said>& said, const QString& fatal) {
     return first.isEmpty() ? QStringLiteral("the toolkit could not start") : first;
 }
 
-std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv) {
+PlatformChoice ChoosePlatform(const Surroundings& around,
+                              const std::function<bool(const QString&)>& answers) {
+    const QString chosen = around.platformOption.isEmpty() ? around.platformVariable : around.platformOption;
+    // Another platform the user chose (offscreen, vnc, ...) needs no X display, or reports its own trouble.
+    if (!chosen.isEmpty() && chosen.section(u':', 0, 0) != QLatin1String("xcb"))
+        return {};
+    // Left to itself, Qt connects to a Wayland compositor where there is one, and knows better why not.
+    const bool wayland = chosen.isEmpty() && !around.waylandVariable.isEmpty();
+    const QString display = around.displayOption.isEmpty() ? around.displayVariable : around.displayOption;
+    if (display.isEmpty()) {
+        if (wayland)
+            return {};
+        return {{}, QStringLiteral("DISPLAY is not set (start ostrel from a desktop session)")};
+    }
+    if (answers(display))
+        return {chosen.isEmpty() ? QStringLiteral("xcb") : QString(), {}};
+    if (wayland)
+        return {};
+    return {{},
+            QStringLiteral("the X display %1 refuses the connection (check %2, or start ostrel from a "
+                           "desktop session)")
+                .arg(display, around.displayOption.isEmpty() ? QStringLiteral("DISPLAY")
+                                                             : QStringLiteral("-display"))};
+}
+
+Opening::Opening(int argc, char** argv) : arguments_(ArgumentsForQt(argc, argv)) {
+    for (const std::string& argument : arguments_)
+        words_.append(QString::fromLocal8Bit(argument));
+}
+
+std::unique_ptr<QApplication> Opening::Open() {
+    const PlatformChoice choice =
+        ChoosePlatform({OptionValue(arguments_, "platform"), OptionValue(arguments_, "display"),
+                        qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
+                        qEnvironmentVariable("WAYLAND_DISPLAY")},
+                       &XServerAnswers);
+    if (!choice.problem.isEmpty()) {
+        CannotOpen(STDERR_FILENO, choice.problem);
+        return nullptr;
+    }
+    // Given to Qt alone, not to the programs it starts; first, as Qt reads -display for X11 only once it
+    // knows the platform is X11.
+    if (!choice.platform.isEmpty()) {
+        arguments_.insert(arguments_.begin() + 1, {"-platform", choice.platform.toStdString()});
+    }
+    argv_.clear();
+    for (std::string& argument : arguments_)
+        argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+    argc_ = static_cast<int>(arguments_.size());
     Watch watch;
-    return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<QApplication>(argc_, argv_.data());
 }
 
 } // namespace ui

@@ -1,12 +1,12 @@
 #include "ui/platform.h"
 
-#include "display.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
@@ -24,6 +24,8 @@ namespace {
 // How long the window manager may take to answer before the window is placed without its frame.
 constexpr auto frameAnswerLimit = std::chrono::milliseconds(250);
 constexpr auto frameAnswerPoll = std::chrono::milliseconds(1);
+// How long after the window is shown a window manager may take to tell the frame it gave it.
+constexpr auto frameWatchLimit = std::chrono::seconds(2);
 
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -52,6 +54,15 @@ bool Supports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t suppor
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / 4;
     return std::find(atoms, atoms + count, feature) != atoms + count;
+}
+
+// The window manager of the X screen the window is on answers, through that screen's root window.
+xcb_window_t Root(xcb_connection_t* connection, const QWidget* window) {
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection,
+                             xcb_query_tree(connection, static_cast<xcb_window_t>(window->winId())), nullptr),
+        &std::free);
+    return tree ? tree->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 // The X11 connection, where the windows are X11 windows; other platforms may offer an X11 interface of
@@ -94,32 +105,42 @@ void Centre(QWidget* window, const QMargins& margins) {
 }
 
 // Some window managers (kwin) do not answer the request for the frame, and set the window's frame
-// extents only once they manage it, after it is shown. The first frame a window is managed with
-// decides: where it differs from the one the window was placed for, the window is placed again, once.
+// extents only once they manage it, about when it is shown. The first frame a window is managed with
+// decides: where it differs from the one the window was placed for, the window is placed again, once,
+// unless it has been moved since. Then the watch ends; where no window manager tells, it ends a short
+// while after the window is shown. A frame that changes later, under a window manager started afterwards
+// or a decoration switched, leaves the window where the user has it.
 class FrameWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
-    FrameWatch(QWidget* window, xcb_connection_t* connection, xcb_atom_t extents, const QMargins& expected)
+    FrameWatch(QWidget* window, xcb_connection_t* connection, xcb_atom_t extents, bool qtReads,
+               const QMargins& expected)
         : QObject(window), window_(window), connection_(connection),
-          id_(static_cast<xcb_window_t>(window->winId())), extents_(extents), expected_(expected) {
+          id_(static_cast<xcb_window_t>(window->winId())), extents_(extents), qtReads_(qtReads),
+          expected_(expected), placed_(window->geometry().topLeft()) {
+        setObjectName(QStringLiteral("frameWatch"));
+        deadline_.setSingleShot(true);
+        deadline_.setInterval(frameWatchLimit);
+        connect(&deadline_, &QTimer::timeout, this, &FrameWatch::End);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (settled_ || type != "xcb_generic_event_t")
+        if (ended_ || type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & ~0x80) {
         case XCB_MAP_NOTIFY:
-            // A window manager may have set the extents before it showed the window, or does so after.
-            if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == id_) {
-                mapped_ = true;
-                Settle();
-            }
+            if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == id_ &&
+                !deadline_.isActive())
+                deadline_.start();
             break;
         case XCB_PROPERTY_NOTIFY: {
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            if (mapped_ && change->window == id_ && change->atom == extents_)
-                Settle();
+            if (change->window == id_ && change->atom == extents_ && change->state == XCB_PROPERTY_NEW_VALUE)
+                // From the event loop: Qt is still handling the event, and reads the extents anew once it
+                // has.
+                QMetaObject::invokeMethod(
+                    this, [this] { Settle(); }, Qt::QueuedConnection);
             break;
         }
         default:
@@ -130,39 +151,37 @@ public:
 
 private:
     void Settle() {
-        const std::optional<QMargins> margins = FrameExtents(connection_, window_, extents_);
+        if (ended_)
+            return;
+        // Qt's X11 window reads _NET_FRAME_EXTENTS where the window manager says it sets them.
+        const std::optional<QMargins> margins = qtReads_ && window_->windowHandle()
+                                                    ? std::optional(window_->windowHandle()->frameMargins())
+                                                    : FrameExtents(connection_, window_, extents_);
         if (!margins)
             return;
-        settled_ = true;
-        // From the event loop: Qt is still handling the event that brought the extents.
-        QMetaObject::invokeMethod(
-            this,
-            [this, margins = *margins] {
-                if (margins != expected_)
-                    Centre(window_, margins);
-                deleteLater();
-            },
-            Qt::QueuedConnection);
+        if (*margins != expected_ && window_->geometry().topLeft() == placed_)
+            Centre(window_, *margins);
+        End();
+    }
+
+    void End() {
+        ended_ = true;
+        deadline_.stop();
+        deleteLater();
     }
 
     QWidget* window_;
     xcb_connection_t* connection_;
     xcb_window_t id_;
     xcb_atom_t extents_;
+    bool qtReads_;
     QMargins expected_;
-    bool mapped_ = false;
-    bool settled_ = false;
+    QPoint placed_;
+    QTimer deadline_;
+    bool ended_ = false;
 };
 
 } // namespace
-
-void PreferX11() {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY") ||
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return; // the user chose, or Qt picks X11 anyway, or there is no X server to pick
-    if (XServerAnswers({}))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
 
 QMargins ExpectedFrame(QWidget* window) {
     if (window->windowFlags() & Qt::FramelessWindowHint)
@@ -171,12 +190,9 @@ QMargins ExpectedFrame(QWidget* window) {
     if (!connection)
         return {};
     const auto id = static_cast<xcb_window_t>(window->winId());
-    // The window manager of the X screen the window is on answers, through that screen's root window.
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
-    if (!tree)
+    const xcb_window_t root = Root(connection, window);
+    if (root == XCB_WINDOW_NONE)
         return {};
-    const xcb_window_t root = tree->root;
     const auto [supported, request, extents] =
         Atoms<3>(connection, {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
     if (!Supports(connection, root, supported, request))
@@ -209,8 +225,9 @@ void CentreOnScreen(QWidget* window) {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return;
     if (xcb_connection_t* connection = X11Connection()) {
-        const auto [extents] = Atoms<1>(connection, {"_NET_FRAME_EXTENTS"});
-        new FrameWatch(window, connection, extents, margins);
+        const auto [supported, extents] = Atoms<2>(connection, {"_NET_SUPPORTED", "_NET_FRAME_EXTENTS"});
+        new FrameWatch(window, connection, extents,
+                       Supports(connection, Root(connection, window), supported, extents), margins);
     }
 }
 

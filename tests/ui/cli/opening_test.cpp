@@ -104,3 +104,50 @@ TEST(OpeningTest, QtGetsTheDisplayAndPlatformAsTwoWords) {
         EXPECT_EQ(ui::ArgumentsForQt(static_cast<int>(argv.size()), argv.data()), c.forQt) << c.given.back();
     }
 }
+
+TEST(OpeningTest, ChoosesX11WhereItAnswersAndProbesAtMostOnce) {
+    const QString refuses = QStringLiteral(":9");
+    const QString notSet = QStringLiteral("DISPLAY is not set (start ostrel from a desktop session)");
+    const QString checkDisplay = QStringLiteral(
+        "the X display :9 refuses the connection (check DISPLAY, or start ostrel from a desktop session)");
+    const QString checkOption = QStringLiteral(
+        "the X display :9 refuses the connection (check -display, or start ostrel from a desktop session)");
+    const struct {
+        const char* what;
+        ui::Surroundings around;
+        QString probed; // the display asked, empty: none
+        QString platform;
+        QString problem;
+    } cases[] = {
+        {"an X display that answers", {{}, {}, {}, ":1", {}}, ":1", "xcb", {}},
+        {"beside a Wayland display, X11 where it answers", {{}, {}, {}, ":1", "wayland-0"}, ":1", "xcb", {}},
+        {"beside a Wayland display, Qt's choice where X refuses",
+         {{}, {}, {}, ":9", "wayland-0"},
+         ":9",
+         {},
+         {}},
+        {"a Wayland display alone is Qt's to try", {{}, {}, {}, {}, "wayland-0"}, {}, {}, {}},
+        {"-display before DISPLAY", {{}, ":1", {}, ":9", {}}, ":1", "xcb", {}},
+        {"-display beside a Wayland display", {{}, ":1", {}, {}, "wayland-0"}, ":1", "xcb", {}},
+        {"no display at all", {}, {}, {}, notSet},
+        {"DISPLAY refuses", {{}, {}, {}, ":9", {}}, ":9", {}, checkDisplay},
+        {"-display refuses", {{}, ":9", {}, ":1", {}}, ":9", {}, checkOption},
+        // The user's choice stands, and only X11 is checked.
+        {"QT_QPA_PLATFORM=xcb without a display", {{}, {}, "xcb", {}, "wayland-0"}, {}, {}, notSet},
+        {"QT_QPA_PLATFORM=xcb with its own options", {{}, {}, "xcb:nomitshm", ":1", {}}, ":1", {}, {}},
+        {"-platform xcb, DISPLAY refusing", {"xcb", {}, "offscreen", ":9", {}}, ":9", {}, checkDisplay},
+        {"-platform offscreen", {"offscreen", {}, "xcb", {}, {}}, {}, {}, {}},
+        {"QT_QPA_PLATFORM=wayland beside X", {{}, {}, "wayland", ":1", "wayland-0"}, {}, {}, {}},
+        {"a list of platforms is the user's", {{}, {}, "wayland;xcb", {}, {}}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        QStringList asked;
+        const ui::PlatformChoice choice = ui::ChoosePlatform(c.around, [&](const QString& display) {
+            asked.append(display);
+            return display != refuses;
+        });
+        EXPECT_EQ(choice.platform, c.platform) << c.what;
+        EXPECT_EQ(choice.problem, c.problem) << c.what;
+        EXPECT_EQ(asked, c.probed.isEmpty() ? QStringList() : QStringList{c.probed}) << c.what;
+    }
+}

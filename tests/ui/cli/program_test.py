@@ -11,7 +11,8 @@ The player plugin (tests/ui/program) closes the notice of a start that does open
 run ends by itself.
 
 Every run may leave a core file in its empty working folder, and none may: a start that fails ends with
-status 1, never by a signal.
+status 1, never by a signal. Only a run that asks Qt to end the process at a warning (QT_FATAL_WARNINGS)
+ends by SIGABRT, as every Qt program does then; such a run is not asked for a core file.
 
 Exit status: 0 every check passed, 1 a check failed, 77 (--on-x) no X server can be started here.
 """
@@ -37,6 +38,11 @@ NO_DISPLAY = "ostrel: cannot open a display: DISPLAY is not set (start ostrel fr
 # always among them on Debian.
 NO_PLATFORM = re.compile(r'ostrel: cannot open a display: there is no platform "nonsense" '
                          r'\(the platforms are ((?:[a-z0-9-]+ )*[a-z0-9-]+)\)\n')
+ABORT = -signal.SIGABRT
+# Qt's warnings at start-up, as a plain Qt program writes them.
+BAD_STYLE = (r"QApplication: invalid style override 'no-such-style' passed, ignoring it\.\n"
+             r"\tAvailable styles: [^\n]+\n")
+NO_RUNTIME = r"QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '[^'\n]+'\n"
 # What the program's output is connected to instead of the test's pipe.
 FULL, CLOSED, NO_READER = "a full device", "closed", "a pipe whose reader has gone"
 
@@ -59,12 +65,13 @@ def refused_display():
     raise RuntimeError("no free display number")
 
 
-def check(program, what, arguments, extra, status, out, err, base=None, output=None, ignore_sigpipe=False):
+def check(program, what, arguments, extra, status, out, err, base=None, output=None, ignore_sigpipe=False,
+          says=()):
     """Runs the program once in an empty folder of its own and prints whether it answered as expected.
     `out` None: not compared, but the player must report the notice shown. `err` a pattern: must match.
     `extra` what to set in the environment, None to remove a variable; `base` the environment the run
     starts from, the test's own when None; `output` one of FULL, CLOSED
-    and NO_READER, instead of a pipe the test reads."""
+    and NO_READER, instead of a pipe the test reads; `says` lines the player must have written."""
     with tempfile.TemporaryDirectory() as folder:
         env = {k: v for k, v in (os.environ if base is None else base).items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE")
@@ -73,7 +80,7 @@ def check(program, what, arguments, extra, status, out, err, base=None, output=N
 
         def prepare():
             hard = resource.getrlimit(resource.RLIMIT_CORE)[1]
-            resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
+            resource.setrlimit(resource.RLIMIT_CORE, (0 if status == ABORT else hard, hard))
             signal.signal(signal.SIGPIPE, signal.SIG_IGN if ignore_sigpipe else signal.SIG_DFL)
             if output == CLOSED:
                 os.close(1)
@@ -103,6 +110,7 @@ def check(program, what, arguments, extra, status, out, err, base=None, output=N
             problems.append(f"no notice shown: {shown!r}")
     elif shown != out:
         problems.append(f"standard output {shown!r}, not {out!r}")
+    problems += [f"no {line!r} in {shown!r}" for line in says if line not in shown.splitlines()]
     if isinstance(err, re.Pattern):
         found = err.fullmatch(run.stderr)
         if not found:
@@ -110,7 +118,7 @@ def check(program, what, arguments, extra, status, out, err, base=None, output=N
         elif err is NO_PLATFORM and ("xcb" not in found.group(1).split()
                                      or found.group(1).split() != sorted(found.group(1).split())):
             problems.append(f"platforms {found.group(1)!r}: not in order, or without xcb")
-    elif run.stderr != err and not (out is None and "cannot open" not in run.stderr):
+    elif run.stderr != err:
         problems.append(f"standard error {run.stderr!r}, not {err!r}")
     # Only the windows may touch the preference file, and only a person's OK writes it; and no run may
     # leave a core file.
@@ -166,6 +174,16 @@ def on_x(program, players):
         failed = 0
         for what, arguments, extra, status, out, err in cases:
             failed += not check(program, what, arguments, extra, status, out, err, base=desktop.env)
+        # Beside a Wayland display the windows open on X11, chosen for Qt alone: the programs the process
+        # starts inherit no platform choice.
+        told = {"QT_PLUGIN_PATH": players, "QT_QPA_GENERIC_PLUGINS": "ostrelplayer:platform+closenote"}
+        x11 = ["platform xcb, QT_QPA_PLATFORM unset"]
+        for what, arguments, extra in [
+                ("beside a Wayland display", [], dict(c, WAYLAND_DISPLAY="nothing-here", DISPLAY=x, **told)),
+                ("-display= beside a Wayland display, without DISPLAY", [f"-display={x}"],
+                 dict(c, WAYLAND_DISPLAY="nothing-here", **told))]:
+            failed += not check(program, what + ": X11 for Qt alone", arguments, extra, 0, None, "",
+                                base=desktop.env, says=x11)
         if failed:
             desktop.print_logs()
     return 1 if failed else 0
@@ -263,7 +281,9 @@ def main():
     # Platforms Qt itself cannot open, after the program's own check has let them through. Where Qt has no
     # Wayland plugin (a build system with only what the package needs), it goes on to X11, which has no
     # display here either.
-    runtime = os.environ.get("XDG_RUNTIME_DIR", "")
+    # Wayland's client library refuses a socket path longer than 108 bytes before it tries to connect, so
+    # the stale socket lies in a runtime folder whose path is short wherever the build tree is.
+    runtime = tempfile.mkdtemp(prefix="ostrel-", dir="/tmp")
     wayland = "wayland" in installed_platforms(program)
     no_xcb = "ostrel: cannot open a display: xcb: could not connect to display\n"
     cases += [
@@ -283,8 +303,26 @@ def main():
         ("-platform= naming none there is", ["-platform=nonsense"], c, 1, "", NO_PLATFORM),
         ("QT_QPA_PLATFORM naming none there is", [], dict(c, QT_QPA_PLATFORM="nonsense"), 1, "", NO_PLATFORM),
     ]
-    for what, arguments, extra, status, out, err in cases:
-        failed += not check(program, what, arguments, extra, status, out, err)
+    # With QT_FATAL_WARNINGS=N, as Qt developers and packagers run programs, Qt ends the process at its Nth
+    # warning: what it and its libraries said up to there reaches standard error first, in order.
+    fatal = {"QT_FATAL_WARNINGS": "1"}
+    cases += [
+        ("QT_FATAL_WARNINGS with a style there is not", ["-platform", "offscreen"],
+         dict(c, QT_STYLE_OVERRIDE="no-such-style", **fatal), ABORT, "", re.compile(BAD_STYLE)),
+        ("QT_FATAL_WARNINGS without a runtime folder", ["-platform", "offscreen"],
+         dict(c, XDG_RUNTIME_DIR=None, **fatal), ABORT, "", re.compile(NO_RUNTIME)),
+        ("QT_FATAL_WARNINGS=2: the first warning, then the second", ["-platform", "offscreen"],
+         dict(c, QT_FATAL_WARNINGS="2", QT_STYLE_OVERRIDE="no-such-style", XDG_RUNTIME_DIR=None), ABORT, "",
+         re.compile(NO_RUNTIME + BAD_STYLE)),
+        ("QT_FATAL_WARNINGS without a display: the program's own line", [], dict(c, **fatal), 1, "", NO_DISPLAY),
+        ("QT_FATAL_WARNINGS with nothing to warn about starts", ["-platform", "offscreen"],
+         dict(c, **fatal, **offscreen_start), 0, None, ""),
+    ]
+    try:
+        for what, arguments, extra, status, out, err in cases:
+            failed += not check(program, what, arguments, extra, status, out, err)
+    finally:
+        os.rmdir(runtime)
     for what, arguments, output, ignore_sigpipe, status, err in outputs:
         failed += not check(program, what, arguments, c, status, "", err, output=output,
                             ignore_sigpipe=ignore_sigpipe)

@@ -8,7 +8,9 @@
 // Steps: tick (the notice's check box), ok, closenote (the notice closed otherwise than by OK), exit,
 // closebox (the calculator's close box), heading (ten clicks on the heading), and note:KEY or main:KEY,
 // a key pressed in the notice or the calculator, where KEY is Tab, Space, Return or Enter (keypad), and
-// rmdir (the program's working folder removed once the notice shows, as from another shell).
+// rmdir (the program's working folder removed once the notice shows, as from another shell), and platform
+// (says "platform NAME, QT_QPA_PLATFORM VALUE": the platform Qt runs on, and what programs started from the
+// process would inherit, "unset" when nothing).
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -126,6 +128,13 @@ private:
             return Close("frmMain");
         if (step == QLatin1String("heading"))
             return Click("frmMain", "l1", 10);
+        if (step == QLatin1String("platform")) {
+            Say(QStringLiteral("platform %1, QT_QPA_PLATFORM %2")
+                    .arg(QGuiApplication::platformName(), qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
+                                                              ? qEnvironmentVariable("QT_QPA_PLATFORM")
+                                                              : QStringLiteral("unset")));
+            return true;
+        }
         if (step == QLatin1String("rmdir"))
             return ShownWindow("frmNote") && QDir(QDir::currentPath()).removeRecursively();
         if (step.startsWith(QLatin1String("note:")))

@@ -1,0 +1,124 @@
+// The second placing of a window, once a window manager tells the frame it gave it after the window was
+// shown. On a real X server the test plays that window manager: it sets the window's _NET_FRAME_EXTENTS,
+// and moves the window as a user would, through the X server. Under real window managers (openbox, kwin)
+// the real program is placed in tests/ui/desktop_test.py.
+
+#include "ui/platform.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_connection_t* Connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && QGuiApplication::platformName() == QLatin1String("xcb") ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+xcb_window_t Root(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+QObject* Watch(QWidget* window) {
+    return window->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
+}
+
+// Runs the event loop until `done` holds; the frame watch itself gives up two seconds after the map.
+bool WaitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 10000);
+}
+
+} // namespace
+
+TEST(FrameWatchTest, PlacesAgainOnlyAWindowStillWhereItWasPutThenEnds) {
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        GTEST_SKIP() << "needs an X server";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QRect(0, 0, 1024, 768), screen) << "the expected places below are worked out for this screen";
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+
+    // A 200x100 window without a frame is put at (412, 334): (1023 - 199) / 2 and (767 - 99) / 2. With a
+    // frame of 5 left, 7 right, 30 top and 4 bottom, the 212x134 frame goes to (406, 317) and the window
+    // inside it to (411, 347).
+    const struct {
+        const char* what;
+        bool announced; // the window manager lists _NET_FRAME_EXTENTS as supported: Qt reads them itself
+        bool told;      // the window manager sets the extents after the window is shown
+        bool moved;     // the window is moved through the X server before that
+        QPoint where;
+    } cases[] = {
+        {"no window manager tells: left where it was put", false, false, false, {412, 334}},
+        {"the frame told after the window shows: placed again", false, true, false, {411, 347}},
+        {"the frame told, read by Qt's own window: placed again", true, true, false, {411, 347}},
+        {"moved before the frame is told: left where it is now", false, true, true, {40, 50}},
+        {"moved, then told through Qt's own window: left where it is now", true, true, true, {40, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.announced)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, Root(connection), supported, XCB_ATOM_ATOM,
+                                32, 1, &extents);
+        else
+            xcb_delete_property(connection, Root(connection), supported);
+        xcb_flush(connection);
+
+        QWidget window;
+        window.resize(200, 100);
+        ui::CentreOnScreen(&window);
+        ASSERT_NE(nullptr, Watch(&window));
+        EXPECT_EQ(QPoint(412, 334), window.geometry().topLeft());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        if (c.moved) {
+            const std::array<uint32_t, 2> to{40, 50};
+            xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, to.data());
+            xcb_flush(connection);
+            ASSERT_TRUE(WaitFor([&] { return window.geometry().topLeft() == QPoint(40, 50); }));
+        }
+        if (c.told) {
+            const std::array<uint32_t, 4> sides{5, 7, 30, 4}; // left, right, top, bottom
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, extents, XCB_ATOM_CARDINAL, 32, 4,
+                                sides.data());
+            xcb_flush(connection);
+        }
+        EXPECT_TRUE(WaitFor([&] { return Watch(&window) == nullptr; })) << "the watch ends";
+        // Whatever moved the window has been handled by the time its watch is gone.
+        EXPECT_TRUE(WaitFor([&] { return window.geometry().topLeft() == c.where; }))
+            << "at (" << window.geometry().x() << ", " << window.geometry().y() << ")";
+        EXPECT_EQ(QSize(200, 100), window.size());
+    }
+    xcb_delete_property(connection, Root(connection), supported);
+    xcb_flush(connection);
+}
+
+TEST(FrameWatchTest, FramelessWindowsAndOtherPlatformsHaveNone) {
+    QWidget frameless(nullptr, Qt::FramelessWindowHint);
+    frameless.resize(200, 100);
+    ui::CentreOnScreen(&frameless);
+    EXPECT_EQ(nullptr, Watch(&frameless));
+    if (Connection())
+        return;
+    QWidget window;
+    window.resize(200, 100);
+    ui::CentreOnScreen(&window);
+    EXPECT_EQ(nullptr, Watch(&window)) << "off X11 there is no frame to watch for";
+}
