@@ -15,6 +15,7 @@ enum class Step;
 }
 
 namespace ui {
+enum class Look;
 struct Results;
 struct ResultRow;
 } // namespace ui
@@ -33,6 +34,7 @@ protected:
 private:
     void Build();
     void Load();
+    void Recolour(ui::Look look);
 
     void StepClick(core::Step step);
     void cmdCalcMouseDown();
