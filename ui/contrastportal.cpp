@@ -80,9 +80,8 @@ ContrastPortal::ContrastPortal(QObject* parent) : QObject(parent) {
                      return;
                  }
                  // A portal without the standard setting may still pass on GNOME's own.
-                 Read(gnomeAccessibility, QStringLiteral("high-contrast"), [this](std::optional<QVariant> on) {
-                     gnomeContrast_ = on && on->toBool();
-                 });
+                 Read(gnomeAccessibility, QStringLiteral("high-contrast"),
+                      [this](std::optional<QVariant> on) { gnomeContrast_ = on && on->toBool(); });
              });
              Read(appearance, QStringLiteral("color-scheme"),
                   [this](std::optional<QVariant> scheme) { dark_ = scheme && scheme->toUInt() == 1; });

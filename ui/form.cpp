@@ -46,8 +46,9 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 void Recolour(QWidget* window, std::span<const Painted> colours, Look look) {
     for (const Painted& colour : colours) {
         const QString name = QString::fromLatin1(colour.element);
-        QWidget* element =
-            window->objectName() == name ? window : window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+        QWidget* element = window->objectName() == name
+                               ? window
+                               : window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
         if (element)
             SetColour(element, colour.role, QColor::fromRgb(Colour(look, colour.paint)));
     }

@@ -190,8 +190,7 @@ void frmMain::Build() {
     auto* label2 = MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
                              {.font = ui::SansSerif(8.25, false, true)});
     new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}));
-    auto* label3 =
-        MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {});
+    auto* label3 = MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {});
     for (const ui::ResultRow& row : ui::resultTable) {
         const QRect& at = row.place;
         QLabel* label = MakeLabel(this, row.element, Twips(at.x(), at.y(), at.width(), at.height()),
@@ -214,9 +213,8 @@ void frmMain::Build() {
     new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), Shape::Fill::Filled);
     new Shape(this, "Shape5", Twips(180, 1150, 975, 375), Shape::Fill::Filled);
     Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = ui::SansSerif(6.75)});
-    Label6 = MakeLabel(
-        this, "Label6", Twips(600, 3555, 4215, 255), {},
-        {.align = Qt::AlignHCenter, .font = ui::SansSerif(6.75), .filled = true});
+    Label6 = MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
+                       {.align = Qt::AlignHCenter, .font = ui::SansSerif(6.75), .filled = true});
     auto* label7 = MakeLabel(
         this, "Label7", Twips(120, 1680, 1455, 1575),
         QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "

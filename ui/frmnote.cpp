@@ -23,16 +23,11 @@ using P = ui::Paint;
 using R = QPalette::ColorRole;
 
 constexpr ui::Painted colours[] = {
-    {"frmNote", R::Window, P::NoticeBack},
-    {"Label2", R::WindowText, P::NoticeHeading},
-    {"Label1", R::WindowText, P::NoticeMessage},
-    {"Shape1", R::WindowText, P::NoticeFrame},
-    {"chk", R::WindowText, P::NoticeBox},
-    {"chk", R::Window, P::NoticeBoxEdge},
-    {"chk", R::Base, P::NoticeBoxFace},
-    {"chk", R::Text, P::NoticeBoxMark},
-    {"Command1", R::Button, P::NoticeButtonFace},
-    {"Command1", R::ButtonText, P::Button},
+    {"frmNote", R::Window, P::NoticeBack},        {"Label2", R::WindowText, P::NoticeHeading},
+    {"Label1", R::WindowText, P::NoticeMessage},  {"Shape1", R::WindowText, P::NoticeFrame},
+    {"chk", R::WindowText, P::NoticeBox},         {"chk", R::Window, P::NoticeBoxEdge},
+    {"chk", R::Base, P::NoticeBoxFace},           {"chk", R::Text, P::NoticeBoxMark},
+    {"Command1", R::Button, P::NoticeButtonFace}, {"Command1", R::ButtonText, P::Button},
     {"Command1", R::Window, P::NoticeButtonEdge},
 };
 

@@ -11,14 +11,10 @@ namespace {
 void ColourDialogs(Look look) {
     QPalette palette = QApplication::palette();
     const std::pair<QPalette::ColorRole, Paint> roles[] = {
-        {QPalette::Window, Paint::DialogBack},
-        {QPalette::WindowText, Paint::DialogText},
-        {QPalette::Button, Paint::DialogButtonFace},
-        {QPalette::ButtonText, Paint::DialogButton},
-        {QPalette::Base, Paint::DialogFieldBack},
-        {QPalette::Text, Paint::DialogField},
-        {QPalette::Highlight, Paint::DialogChosenBack},
-        {QPalette::HighlightedText, Paint::DialogChosen},
+        {QPalette::Window, Paint::DialogBack},          {QPalette::WindowText, Paint::DialogText},
+        {QPalette::Button, Paint::DialogButtonFace},    {QPalette::ButtonText, Paint::DialogButton},
+        {QPalette::Base, Paint::DialogFieldBack},       {QPalette::Text, Paint::DialogField},
+        {QPalette::Highlight, Paint::DialogChosenBack}, {QPalette::HighlightedText, Paint::DialogChosen},
     };
     for (const auto& [role, paint] : roles) {
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})

@@ -8,8 +8,8 @@
 // Every colour the program paints, in each of its looks. The written look is the one the windows were
 // drawn in; the two higher-contrast ones are for people who ask their desktop for more contrast, light
 // unless the desktop prefers dark. In those, every text is black on white or white on black, and every
-// element stands apart from what surrounds it by at least 3:1. The shadows are a middle grey, which
-// stands apart from both black and white.
+// element stands apart from what surrounds it by at least 3:1. The shadows are grey, apart from black
+// and white alike; on black, dark enough to stay apart from the light grey the style frames the list in.
 namespace ui {
 
 enum class Look { Written, HighContrastLight, HighContrastDark };
@@ -88,7 +88,7 @@ using P = Paint;
 //                                         written   light     dark
 inline constexpr std::array paints{
     PaintRow{P::CalculatorBack, /*      */ 0x404040, 0xFFFFFF, 0x000000},
-    PaintRow{P::Shadow, /*              */ 0x000000, 0x767676, 0x767676},
+    PaintRow{P::Shadow, /*              */ 0x000000, 0x767676, 0x626262},
     PaintRow{P::Panel, /*               */ 0x808080, 0xFFFFFF, 0x000000},
     PaintRow{P::PanelEdge, /*           */ 0x000000, 0x000000, 0xFFFFFF},
     PaintRow{P::ColumnRule, /*          */ 0x000000, 0x000000, 0xFFFFFF},

@@ -12,7 +12,9 @@ namespace {
 
 class WrittenLookTest : public MainWindowTest {
 protected:
-    static QImage Render(QWidget* window) { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QImage Render(QWidget* window) {
+        return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     static void Check(const QImage& render, const char* scene) {
         const QString name =
@@ -22,7 +24,8 @@ protected:
             ASSERT_TRUE(render.save(QDir(saveTo).filePath(name)));
             return;
         }
-        const QImage before = QImage(QStringLiteral(RENDER_DIR "/") + name).convertToFormat(QImage::Format_RGB32);
+        const QImage before =
+            QImage(QStringLiteral(RENDER_DIR "/") + name).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(before.isNull()) << name.toStdString();
         ASSERT_EQ(before.size(), render.size()) << name.toStdString();
         int differ = 0;
