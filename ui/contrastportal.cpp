@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace ui {
 
@@ -57,6 +58,12 @@ bool SessionBusKnown() {
 } // namespace
 
 ContrastPortal::ContrastPortal(QObject* parent) : QObject(parent) {
+    // From the event loop: a signal connection made while the application is still being set up may
+    // come to nothing, and the program would then miss every change.
+    QTimer::singleShot(0, this, [this] { Ask(); });
+}
+
+void ContrastPortal::Ask() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
@@ -76,15 +83,21 @@ ContrastPortal::ContrastPortal(QObject* parent) : QObject(parent) {
              readOne_ = Unwrapped(answer.arguments().front()).toUInt() >= 2;
              Read(appearance, QStringLiteral("contrast"), [this](std::optional<QVariant> value) {
                  if (value) {
-                     contrast_ = value->toUInt() == 1;
+                     if (!contrast_)
+                         contrast_ = value->toUInt() == 1;
                      return;
                  }
                  // A portal without the standard setting may still pass on GNOME's own.
                  Read(gnomeAccessibility, QStringLiteral("high-contrast"),
-                      [this](std::optional<QVariant> on) { gnomeContrast_ = on && on->toBool(); });
+                      [this](std::optional<QVariant> on) {
+                          if (!gnomeContrast_)
+                              gnomeContrast_ = on && on->toBool();
+                      });
              });
-             Read(appearance, QStringLiteral("color-scheme"),
-                  [this](std::optional<QVariant> scheme) { dark_ = scheme && scheme->toUInt() == 1; });
+             Read(appearance, QStringLiteral("color-scheme"), [this](std::optional<QVariant> scheme) {
+                 if (!dark_)
+                     dark_ = scheme && scheme->toUInt() == 1;
+             });
              Answered();
          });
 }
@@ -126,8 +139,8 @@ void ContrastPortal::SettingChanged(const QString& group, const QString& key, co
 
 void ContrastPortal::Show() {
     Look look = Look::Written;
-    if (contrast_.value_or(gnomeContrast_))
-        look = dark_ ? Look::HighContrastDark : Look::HighContrastLight;
+    if (contrast_.value_or(gnomeContrast_.value_or(false)))
+        look = dark_.value_or(false) ? Look::HighContrastDark : Look::HighContrastLight;
     Looks::Instance().Set(look);
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QDBusVariant>
 #include <QObject>
 #include <QVariant>
 #include <functional>
 #include <optional>
-
-class QDBusVariant;
 
 namespace ui {
 
@@ -18,18 +17,22 @@ public:
     explicit ContrastPortal(QObject* parent);
 
 private slots:
+    // The slot's argument types must be complete here: Qt D-Bus matches the signal to the slot by the
+    // types the meta-object knows, and a declared-only type is known only once something registers it.
     void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
+    void Ask();
     void Read(const QString& group, const QString& key, std::function<void(std::optional<QVariant>)> use);
     void Answered();
     void Show();
 
     bool readOne_ = false;
     int waiting_ = 0;
-    std::optional<bool> contrast_; // none where the portal does not know the standard setting
-    bool gnomeContrast_ = false;
-    bool dark_ = false;
+    // None until known. A change the portal announces wins over an answer to a question asked before it.
+    std::optional<bool> contrast_; // stays none where the portal does not know the standard setting
+    std::optional<bool> gnomeContrast_;
+    std::optional<bool> dark_;
 };
 
 // Starts following the desktop's contrast setting, if there is a session bus; returns at once.
