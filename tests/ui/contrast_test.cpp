@@ -156,6 +156,7 @@ struct LookCase {
     ui::Look look;
     double text; // what every text must reach
     double edge; // what every edge and focus ring must reach
+    QRgb dialog; // a message box's background
 };
 
 class ContrastTest : public MainWindowTest, public testing::WithParamInterface<LookCase> {
@@ -260,23 +261,28 @@ TEST_P(ContrastTest, Notice) {
 }
 
 TEST_P(ContrastTest, MessageBox) {
+    // A box already open when the look changes follows it.
+    ui::Looks::Instance().Set(ui::Look::Written);
     Open();
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Ostrel"), QStringLiteral("Text of a message box"),
                     QMessageBox::Ok, main);
+    box.setWindowModality(Qt::NonModal);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ui::Looks::Instance().Set(GetParam().look);
     ExpectText("the message", TextRatio(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))));
     QAbstractButton* ok = box.button(QMessageBox::Ok);
     ExpectText("its button", TextRatio(ok));
     const QImage image = Render(&box);
+    EXPECT_EQ(GetParam().dialog, image.pixel(2, 2) & 0xFFFFFF);
     ExpectEdge("its button's edge",
                EdgeRatio(image, InWindow(ok, ok->rect(), image.devicePixelRatio()), All));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ContrastTest,
-                         testing::Values(LookCase{"written", ui::Look::Written, 0, 0},
-                                         LookCase{"light", ui::Look::HighContrastLight, 7, 3},
-                                         LookCase{"dark", ui::Look::HighContrastDark, 7, 3}),
+                         testing::Values(LookCase{"written", ui::Look::Written, 0, 0, 0xEFEFEF},
+                                         LookCase{"light", ui::Look::HighContrastLight, 7, 3, 0xFFFFFF},
+                                         LookCase{"dark", ui::Look::HighContrastDark, 7, 3, 0x000000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
