@@ -1,6 +1,7 @@
 #include "looks.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPalette>
 
 namespace ui {
@@ -21,6 +22,11 @@ void ColourDialogs(Look look) {
             palette.setColor(group, role, QColor::fromRgb(Colour(look, paint)));
     }
     QApplication::setPalette(palette);
+    // A box already open does not always take a new application palette by itself.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(window))
+            window->setPalette(palette);
+    }
 }
 
 } // namespace
