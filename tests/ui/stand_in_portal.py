@@ -107,8 +107,7 @@ def main():
 
     def on_line(channel, condition):
         line = sys.stdin.readline()
-        if not line:
-            loop.quit()
+        if not line:  # no more commands; the portal serves on until it is ended
             return False
         words = line.split()
         if len(words) == 5 and words[0] == "set":
