@@ -6,7 +6,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
@@ -30,9 +29,10 @@ QVariant Unwrapped(QVariant value) {
 }
 
 // The start-up never waits for the portal: every question is sent without waiting, and the answer is
-// applied when it comes, so the first frame is drawn in the written look at once and changes once if
-// the desktop asks for more contrast. The alternative, asking only a portal already running, would still
-// wait for the bus to say whether it runs, and would then wait for the answer before the first frame.
+// applied when it comes. The window is drawn at once in the look known by then, the written one unless
+// the answer was quicker, and changes once when a later answer asks for more contrast. The alternative,
+// asking only a portal already running, would still wait for the bus to say whether it runs, and then
+// for the answer, before the first frame; a portal that has hung would hang the start.
 // Nothing is started to answer: a portal that is not running would be started by the bus, and on a
 // desktop without a settings backend it would take seconds to find it has nothing to say.
 void Send(const QDBusMessage& question, QObject* owner, std::function<void(const QDBusMessage&)> answer) {
