@@ -98,11 +98,21 @@ start_bus() {
     echo "a session bus did not start" >&2
     exit 1
   }
-  printf -v "$1" '%s' "$(sed -n 1p <<<"$out")"
+  bus_address=$(sed -n 1p <<<"$out")
   bus_pids+=("$(sed -n 2p <<<"$out")")
 }
-start_bus bare_bus
-start_bus portal_bus
+stop_buses() {
+  local pid
+  for pid in "${bus_pids[@]}"; do
+    stop "$pid"
+  done
+  cleanup
+}
+trap stop_buses EXIT
+start_bus
+bare_bus=$bus_address
+start_bus
+portal_bus=$bus_address
 DBUS_SESSION_BUS_ADDRESS=$portal_bus setpriv --pdeathsig TERM -- /usr/bin/python3 \
   "$root/tests/ui/stand_in_portal.py" --version 1 org.gnome.desktop.a11y.interface high-contrast b false \
   org.freedesktop.appearance color-scheme u 0 </dev/null >"$work/portal.log" 2>&1 &
@@ -116,7 +126,6 @@ grep -qx ready "$work/portal.log" || {
   cat "$work/portal.log" >&2
   exit 1
 }
-trap 'for p in "${bus_pids[@]}"; do stop "$p"; done; cleanup' EXIT
 
 # stamp VAR: sets VAR to the wall clock in microseconds, without starting a subshell.
 stamp() {
