@@ -272,6 +272,8 @@ TEST_P(ContrastTest, MessageBox) {
     ui::Looks::Instance().Set(GetParam().look);
     ExpectText("the message", TextRatio(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))));
     QAbstractButton* ok = box.button(QMessageBox::Ok);
+    // Where the desktop gives dialog buttons pictures, the picture moves when the text goes.
+    ok->setIcon(QIcon());
     ExpectText("its button", TextRatio(ok));
     const QImage image = Render(&box);
     EXPECT_EQ(GetParam().dialog, image.pixel(2, 2) & 0xFFFFFF);

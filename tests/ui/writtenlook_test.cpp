@@ -40,11 +40,14 @@ protected:
 
 TEST_F(WrittenLookTest, CalculatorAsBefore) {
     Open();
+    Activate();
     Check(Render(main), "calculator");
     // Results, the chosen multiplier in the focused list, then with the focus on Calculate.
     QTest::mouseClick(cmdCalc, Qt::LeftButton);
     ClickItem(4);
     ASSERT_TRUE(lstMult->hasFocus());
+    // On an X server the pointer stays where it clicked, and the list would show it hovering.
+    QTest::mouseMove(main, QPoint(1, 1));
     Check(Render(main), "calculator-chosen");
     cmdCalc->setFocus();
     Check(Render(main), "calculator-chosen-unfocused");
@@ -55,6 +58,8 @@ TEST_F(WrittenLookTest, NoticeAsBefore) {
     QWidget* note = Window("frmNote");
     ASSERT_NE(nullptr, note);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note));
+    note->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(note));
     Check(Render(note), "notice");
 }
 
