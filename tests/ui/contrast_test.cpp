@@ -159,6 +159,10 @@ struct LookCase {
     QRgb dialog; // a message box's background
 };
 
+void PrintTo(const LookCase& look, std::ostream* out) {
+    *out << look.name;
+}
+
 class ContrastTest : public MainWindowTest, public testing::WithParamInterface<LookCase> {
 protected:
     void SetUp() override {
