@@ -6,7 +6,11 @@
 # Usage: bench/startup.sh [--no-peers] [--compare OSTREL] [RUNS]      (default: 30 runs)
 #
 # Cases, each run RUNS times, interleaved so that drift on the machine falls on all of them alike:
-#   calculator  a working folder holding mivo.dat " 1 \r\n": the calculator window "Ostrel" opens directly
+#   calculator  a working folder holding mivo.dat " 1 \r\n": the calculator window "Ostrel" opens directly,
+#               on a private session bus with no settings portal
+#   calculator-portal  the same, on a second private session bus where a settings portal runs (the tests'
+#               stand-in, tests/ui/stand_in_portal.py, answering as Debian 12's does with high contrast off),
+#               which the program asks for the desktop's contrast setting
 #   notice      an empty working folder: the start-up notice "IMPORTANT" opens
 #   empty       bench/empty_window.cpp: an empty QWidget the size of the calculator
 #   label       bench/label_window.cpp: the same window with one QLabel of text
@@ -28,8 +32,8 @@
 # Runs on a private Xvfb display of its own, a free one, and cleans up after itself: every wait has a time limit and
 # every process the script starts is ended on exit. Builds the release preset's ostrel, startup_empty and
 # startup_label targets first.
-# Needs: xvfb, xdotool, a C compiler, pkg-config, libxcb-damage0-dev and qt6-base-dev
-# (scripts/deps.sh --tools).
+# Needs: xvfb, xdotool, a C compiler, pkg-config, libxcb-damage0-dev, qt6-base-dev, dbus-daemon and
+# python3-gi (scripts/deps.sh --tools).
 set -euo pipefail
 
 peers=(speedcrunch galculator kcalc xcalc)
@@ -62,7 +66,7 @@ readonly quiet=0.1       # seconds without X events that count as a program full
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/session.sh
 . "$root/bench/session.sh"
-need xdotool
+need xdotool dbus-daemon
 
 # --- What is measured -----------------------------------------------------------------------------------
 
@@ -71,7 +75,7 @@ ostrel="$root/build/release/ui/ostrel"
 empty="$root/build/release/bench/startup_empty"
 label="$root/build/release/bench/startup_label"
 
-cases=(calculator notice empty label)
+cases=(calculator calculator-portal notice empty label)
 [ -z "$then" ] || cases+=(then-calculator then-notice)
 for peer in "${peers[@]}"; do
   if command -v "$peer" >/dev/null; then
@@ -85,6 +89,43 @@ done
 # --- The private X server and the watcher -----------------------------------------------------------------
 
 start_display
+
+# The two session buses, the second with a settings portal that has taken its name.
+bus_pids=()
+start_bus() {
+  local out
+  out=$(timeout 10 dbus-daemon --session --fork --print-address=1 --print-pid=1) || {
+    echo "a session bus did not start" >&2
+    exit 1
+  }
+  bus_address=$(sed -n 1p <<<"$out")
+  bus_pids+=("$(sed -n 2p <<<"$out")")
+}
+stop_buses() {
+  local pid
+  for pid in "${bus_pids[@]}"; do
+    stop "$pid"
+  done
+  cleanup
+}
+trap stop_buses EXIT
+start_bus
+bare_bus=$bus_address
+start_bus
+portal_bus=$bus_address
+DBUS_SESSION_BUS_ADDRESS=$portal_bus setpriv --pdeathsig TERM -- /usr/bin/python3 \
+  "$root/tests/ui/stand_in_portal.py" --version 1 org.gnome.desktop.a11y.interface high-contrast b false \
+  org.freedesktop.appearance color-scheme u 0 </dev/null >"$work/portal.log" 2>&1 &
+bus_pids+=($!)
+for _ in {1..100}; do
+  grep -qx ready "$work/portal.log" && break
+  sleep 0.1
+done
+grep -qx ready "$work/portal.log" || {
+  echo "the settings portal did not start:" >&2
+  cat "$work/portal.log" >&2
+  exit 1
+}
 
 # stamp VAR: sets VAR to the wall clock in microseconds, without starting a subshell.
 stamp() {
@@ -157,7 +198,10 @@ measure() {
 
 run_case() {
   case $2 in
-    calculator) measure "$1" "$ostrel" "$work/calculator" Ostrel yes ;;
+    calculator) measure "$1" "env DBUS_SESSION_BUS_ADDRESS=$bare_bus $ostrel" "$work/calculator" Ostrel yes ;;
+    calculator-portal)
+      measure "$1" "env DBUS_SESSION_BUS_ADDRESS=$portal_bus $ostrel" "$work/calculator" Ostrel yes
+      ;;
     notice) measure "$1" "$ostrel" "$work/notice" IMPORTANT yes ;;
     empty) measure "$1" "$empty" "$work/floor" Empty yes ;;
     label) measure "$1" "$label" "$work/floor" Label yes ;;

@@ -33,6 +33,8 @@ test_packages=(
   # (tests/ui/desktop_test.py); 144 packages, 29 MiB to fetch, 172 MiB installed
   kwin-x11 kwin-style-breeze
   clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
+  # GNOME's settings portal, which passes on the desktop's contrast setting (tests/ui/contrast_test.py)
+  xdg-desktop-portal xdg-desktop-portal-gtk dconf-cli gsettings-desktop-schemas
 )
 tools_packages=(xauth imagemagick libxcb-damage0-dev valgrind)
 peer_packages=(speedcrunch galculator kcalc) # and xcalc, from x11-apps in the test list

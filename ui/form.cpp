@@ -43,6 +43,17 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
     widget->setPalette(palette);
 }
 
+void Recolour(QWidget* window, std::span<const Painted> colours, Look look) {
+    for (const Painted& colour : colours) {
+        const QString name = QString::fromLatin1(colour.element);
+        QWidget* element = window->objectName() == name
+                               ? window
+                               : window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+        if (element)
+            SetColour(element, colour.role, QColor::fromRgb(Colour(look, colour.paint)));
+    }
+}
+
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
                   const LabelStyle& style) {
     auto* label = new QLabel(text, parent);
@@ -52,12 +63,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(style.align | Qt::AlignTop);
-    if (style.text.isValid())
-        SetColour(label, QPalette::WindowText, style.text);
-    if (style.background) {
-        SetColour(label, QPalette::Window, *style.background);
-        label->setAutoFillBackground(true);
-    }
+    label->setAutoFillBackground(style.filled);
     return label;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QColor>
+#include "looks.h"
+
 #include <QFont>
 #include <QPalette>
 #include <QRect>
-#include <optional>
+#include <span>
 
 class QLabel;
 class QPushButton;
@@ -26,10 +27,9 @@ QPoint TwipsPoint(QPoint twips);
 QFont SansSerif(double points, bool bold = false, bool underline = false);
 
 struct LabelStyle {
-    QColor text;
     Qt::Alignment align = Qt::AlignLeft;
     QFont font = SansSerif(8.25);
-    std::optional<QColor> background; // none: transparent, what lies beneath shows through
+    bool filled = false; // false: transparent, what lies beneath shows through
 };
 
 // A caption that wraps at its width and never grows.
@@ -41,5 +41,16 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
 
 // Sets a widget's palette colour for a role without touching the rest of its palette.
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
+
+// One colour of a window: the paint its element `element` (the window itself, by its own name) takes for
+// the palette role `role`.
+struct Painted {
+    const char* element;
+    QPalette::ColorRole role;
+    Paint paint;
+};
+
+// Gives every element of `window` its colours in `look`.
+void Recolour(QWidget* window, std::span<const Painted> colours, Look look);
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include "guard.h"
 #include "line.h"
 #include "listbox.h"
+#include "looks.h"
 #include "prefs/noticepref.h"
 #include "shape.h"
 #include "shortcuts.h"
@@ -37,11 +38,71 @@ namespace {
 
 constexpr int busTypingLimit = 3;
 
-const QColor black(0x00, 0x00, 0x00);
-const QColor grey(0x80, 0x80, 0x80);
-const QColor divider(0x40, 0x00, 0x00);
-const QColor speed(0x40, 0x40, 0x00);
-const QColor heading(0x40, 0x40, 0x40);
+using P = ui::Paint;
+using R = QPalette::ColorRole;
+
+// Every colour of the window.
+constexpr ui::Painted colours[] = {
+    {"frmMain", R::Window, P::CalculatorBack},
+    {"Shape8", R::Window, P::Shadow},
+    {"Shape8", R::WindowText, P::Shadow},
+    {"Shape6", R::Window, P::Shadow},
+    {"Shape6", R::WindowText, P::Shadow},
+    {"Shape3", R::Window, P::Shadow},
+    {"Shape3", R::WindowText, P::Shadow},
+    {"Shape1", R::Window, P::Shadow},
+    {"Shape1", R::WindowText, P::Shadow},
+    {"Shape2", R::Window, P::Shadow},
+    {"Shape2", R::WindowText, P::Shadow},
+    {"Shape5", R::Window, P::Shadow},
+    {"Shape5", R::WindowText, P::Shadow},
+    {"Shape7", R::Window, P::Panel},
+    {"Shape7", R::WindowText, P::PanelEdge},
+    {"Shape4", R::Window, P::Panel},
+    {"Shape4", R::WindowText, P::PanelEdge},
+    {"Shape10", R::Window, P::Panel},
+    {"Shape10", R::WindowText, P::PanelEdge},
+    {"Line1", R::WindowText, P::ColumnRule},
+    {"Label1", R::WindowText, P::ColumnHeading},
+    {"Label2", R::WindowText, P::ColumnHeading},
+    {"Label3", R::WindowText, P::Speed},
+    {"Label4", R::WindowText, P::BusCaption},
+    {"Label5", R::WindowText, P::Rounding},
+    {"Label6", R::WindowText, P::Version},
+    {"Label6", R::Window, P::VersionBack},
+    {"Label7", R::WindowText, P::Note},
+    {"lstMult", R::Base, P::ListBack},
+    {"lstMult", R::Text, P::List},
+    {"lstMult", R::Window, P::ListEdge},
+    {"lstMult", R::Highlight, P::ListChosenBack},
+    {"lstMult", R::HighlightedText, P::ListChosen},
+    {"lstMult", R::WindowText, P::ListRing},
+    {"txtBus", R::Base, P::FieldBack},
+    {"txtBus", R::Text, P::Field},
+    {"txtBus", R::Highlight, P::FieldChosenBack},
+    {"txtBus", R::HighlightedText, P::FieldChosen},
+    {"Up", R::Button, P::ButtonFace},
+    {"DN", R::Button, P::ButtonFace},
+    {"cmdExit", R::Button, P::ExitFace},
+    {"cmdCalc", R::Button, P::CalculateFace},
+    {"Up", R::ButtonText, P::Button},
+    {"DN", R::ButtonText, P::Button},
+    {"cmdExit", R::ButtonText, P::Button},
+    {"cmdCalc", R::ButtonText, P::Button},
+    {"Up", R::Window, P::CalculatorButtonEdge},
+    {"DN", R::Window, P::CalculatorButtonEdge},
+    {"cmdExit", R::Window, P::CalculatorButtonEdge},
+    {"cmdCalc", R::Window, P::CalculatorButtonEdge},
+    {"l1", R::WindowText, P::ResultHeading},
+    {"l1", R::Window, P::ResultHeadingBack},
+    {"lblSpd", R::WindowText, P::Speed},
+    {"lblPCI", R::WindowText, P::Divider},
+    {"lblpci2", R::WindowText, P::Divider},
+    {"lblpci3", R::WindowText, P::Divider},
+    {"AGP", R::WindowText, P::Divider},
+    {"AGP2", R::WindowText, P::Divider},
+    {"AGP3", R::WindowText, P::Divider},
+};
 
 // Where Calculate rests, and where it sits while pressed: on its shadow.
 const QPoint calcRest(120, 1080);
@@ -52,11 +113,11 @@ enum class Shows { Heading, Divider, Speed };
 ui::LabelStyle ResultStyle(Shows shows) {
     switch (shows) {
     case Shows::Heading:
-        return {.text = black, .background = Qt::white};
+        return {.filled = true};
     case Shows::Divider:
-        return {.text = divider, .align = Qt::AlignHCenter};
+        return {.align = Qt::AlignHCenter};
     case Shows::Speed:
-        return {.text = speed, .align = Qt::AlignRight, .font = ui::SansSerif(18)};
+        return {.align = Qt::AlignRight, .font = ui::SansSerif(18)};
     }
     return {};
 }
@@ -77,7 +138,13 @@ frmMain::frmMain()
                                       Qt::WindowCloseButtonHint),
       decimal_(ui::DecimalSeparator()) {
     Build();
+    Recolour(ui::Looks::Current());
+    connect(&ui::Looks::Instance(), &ui::Looks::changed, this, [this](ui::Look look) { Recolour(look); });
     Load();
+}
+
+void frmMain::Recolour(ui::Look look) {
+    ui::Recolour(this, colours, look);
 }
 
 void frmMain::Build() {
@@ -89,16 +156,15 @@ void frmMain::Build() {
     setWindowTitle(QStringLiteral("Ostrel"));
     setWindowIcon(ui::WindowIcon(ui::Picture::CalculatorIcon, ui::Picture::CalculatorIconSmall));
     setFixedSize(Twips(0, 0, 4845, 3750).size());
-    ui::SetColour(this, QPalette::Window, QColor(0x40, 0x40, 0x40));
     setAutoFillBackground(true);
 
     // Later children cover earlier ones: the drawn elements go from the bottom of the stack up, and the
     // elements that take input lie above all of them.
-    new Shape(this, "Shape8", Twips(3000, 1080, 1575, 975), black, black);
-    new Shape(this, "Shape7", Twips(2880, 960, 1575, 975), grey, black);
-    new Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), black, black);
-    new Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), grey, black);
-    new Shape(this, "Shape3", Twips(1920, 240, 2655, 615), black, black);
+    new Shape(this, "Shape8", Twips(3000, 1080, 1575, 975), Shape::Fill::Filled);
+    new Shape(this, "Shape7", Twips(2880, 960, 1575, 975), Shape::Fill::Filled);
+    new Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), Shape::Fill::Filled);
+    new Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), Shape::Fill::Filled);
+    new Shape(this, "Shape3", Twips(1920, 240, 2655, 615), Shape::Fill::Filled);
     // A figure the program worked out is never shown cut.
     const auto result = [this](const char* name, QRect place, Shows shows) {
         QLabel* label = ui::MakeLabel(
@@ -108,14 +174,13 @@ void frmMain::Build() {
     };
     l1 = result("l1", Twips(1800, 120, 2655, 615), Shows::Heading);
     auto* label1 = MakeLabel(this, "Label1", Twips(1920, 2160, 1095, 255), QStringLiteral("PCI BUS DIVS"),
-                             {.text = heading, .font = ui::SansSerif(8.25, false, true)});
+                             {.font = ui::SansSerif(8.25, false, true)});
     auto* label2 = MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
-                             {.text = heading, .font = ui::SansSerif(8.25, false, true)});
-    new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}), black);
+                             {.font = ui::SansSerif(8.25, false, true)});
+    new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}));
     lblPCI = result("lblPCI", Twips(1920, 2400, 975, 255), Shows::Divider);
     lblSpd = result("lblSpd", Twips(2880, 960, 1095, 495), Shows::Speed);
-    auto* label3 =
-        MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {.text = speed});
+    auto* label3 = MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {});
     lblpci3 = result("lblpci3", Twips(1920, 2880, 975, 255), Shows::Divider);
     lblpci2 = result("lblpci2", Twips(1920, 2640, 975, 255), Shows::Divider);
     AGP2 = result("AGP2", Twips(3240, 2640, 975, 255), Shows::Divider);
@@ -127,20 +192,19 @@ void frmMain::Build() {
     }
     lblSpd->setAccessibleDescription(ui::SpeedDescription());
     auto* label4 = MakeLabel(this, "Label4", Twips(120, 75, 1455, 255), QStringLiteral("Bus Speed (Mhz):"),
-                             {.text = Qt::white, .font = ui::SansSerif(8.25, false, true)});
-    new Shape(this, "Shape1", Twips(180, 420, 990, 600), black, black, 3);
-    new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), black, black);
-    new Shape(this, "Shape5", Twips(180, 1150, 975, 375), black, black);
+                             {.font = ui::SansSerif(8.25, false, true)});
+    new Shape(this, "Shape1", Twips(180, 420, 990, 600), Shape::Fill::Filled, 3);
+    new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), Shape::Fill::Filled);
+    new Shape(this, "Shape5", Twips(180, 1150, 975, 375), Shape::Fill::Filled);
     Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = ui::SansSerif(6.75)});
-    Label6 = MakeLabel(
-        this, "Label6", Twips(600, 3555, 4215, 255), {},
-        {.text = grey, .align = Qt::AlignHCenter, .font = ui::SansSerif(6.75), .background = black});
+    Label6 = MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
+                       {.align = Qt::AlignHCenter, .font = ui::SansSerif(6.75), .filled = true});
     auto* label7 = MakeLabel(
         this, "Label7", Twips(120, 1680, 1455, 1575),
         QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "
                        "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
-        {.text = QColor(0xE0, 0xE0, 0xE0), .font = ui::SansSerif(6.75)});
-    new Shape(this, "Shape10", Twips(1310, 350, 280, 610), grey, black);
+        {.font = ui::SansSerif(6.75)});
+    new Shape(this, "Shape10", Twips(1310, 350, 280, 610), Shape::Fill::Filled);
 
     DN = ui::MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
     Up = ui::MakeButton(this, "Up", Twips(1320, 360, 255, 255), {});
@@ -159,8 +223,6 @@ void frmMain::Build() {
     lstMult->setGeometry(Twips(1800, 960, 735, 1005));
     lstMult->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMult->setAccessibleName(QStringLiteral("Multipliers"));
-    ui::SetColour(lstMult, QPalette::Base, grey);
-    ui::SetColour(lstMult, QPalette::Text, black);
     // Every change of the chosen item counts, whoever makes it: mouse, keys, the program or an
     // assistive tool.
     connect(lstMult, &QListWidget::itemSelectionChanged, this, ui::Guard(this, [this] { lstMultClick(); }));
@@ -171,19 +233,15 @@ void frmMain::Build() {
     txtBus->setFont(ui::SansSerif(24));
     txtBus->setAlignment(Qt::AlignCenter);
     txtBus->setFrame(false);
-    ui::SetColour(txtBus, QPalette::Base, QColor(0x40, 0x00, 0x00));
-    ui::SetColour(txtBus, QPalette::Text, QColor(0xFF, 0xE0, 0xC0));
     label4->setBuddy(txtBus);
 
     cmdExit = ui::MakeButton(this, "cmdExit", Twips(0, 3490, 615, 255), QStringLiteral("EXIT"));
-    ui::SetColour(cmdExit, QPalette::Button, QColor(0xC0, 0xC0, 0xFF));
     cmdExit->setCursor(ui::HandCursor());
     connect(cmdExit, &QPushButton::clicked, this, ui::Guard(this, [this] { close(); }));
 
     auto* calc = new ui::AnchoredButton(QStringLiteral("&Calculate"), this, TwipsPoint(calcRest));
     calc->setObjectName(QStringLiteral("cmdCalc"));
     calc->setGeometry(Twips(calcRest.x(), calcRest.y(), 975, 375));
-    ui::SetColour(calc, QPalette::Button, Qt::white);
     calc->setCursor(ui::HandCursor());
     connect(calc, &ui::AnchoredButton::mouseDown, this, ui::Guard(this, [this] { cmdCalcMouseDown(); }));
     connect(calc, &ui::AnchoredButton::mouseUp, this, ui::Guard(this, [this] { cmdCalcMouseUp(); }));

@@ -5,6 +5,7 @@
 #include "decimal.h"
 #include "form.h"
 #include "guard.h"
+#include "looks.h"
 #include "prefs/noticepref.h"
 #include "shape.h"
 #include "shortcuts.h"
@@ -14,6 +15,22 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+
+using P = ui::Paint;
+using R = QPalette::ColorRole;
+
+constexpr ui::Painted colours[] = {
+    {"frmNote", R::Window, P::NoticeBack},        {"Label2", R::WindowText, P::NoticeHeading},
+    {"Label1", R::WindowText, P::NoticeMessage},  {"Shape1", R::WindowText, P::NoticeFrame},
+    {"chk", R::WindowText, P::NoticeBox},         {"chk", R::Window, P::NoticeBoxEdge},
+    {"chk", R::Base, P::NoticeBoxFace},           {"chk", R::Text, P::NoticeBoxMark},
+    {"Command1", R::Button, P::NoticeButtonFace}, {"Command1", R::ButtonText, P::Button},
+    {"Command1", R::Window, P::NoticeButtonEdge},
+};
+
+} // namespace
 
 frmNote::frmNote() : Window(QAccessible::Dialog, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmNote"));
@@ -40,12 +57,11 @@ void frmNote::Build() {
 
     setWindowIcon(ui::WindowIcon(ui::Picture::NoticeIcon, ui::Picture::NoticeIconSmall));
     setFixedSize(Twips(0, 0, 3525, 2640).size());
-    ui::SetColour(this, QPalette::Window, Qt::black);
     setAutoFillBackground(true);
 
     auto* heading =
         ui::MakeLabel(this, "Label2", Twips(240, 120, 3015, 255), QStringLiteral("IMPORTANT - PLEASE READ"),
-                      {.text = Qt::red, .align = Qt::AlignHCenter, .font = ui::SansSerif(8.25, true)});
+                      {.align = Qt::AlignHCenter, .font = ui::SansSerif(8.25, true)});
     auto* message = ui::MakeLabel(
         this, "Label1", Twips(240, 360, 3015, 1695),
         QStringLiteral(
@@ -53,10 +69,10 @@ void frmNote::Build() {
             "results that would differ from your system. The author assumes NO responsibility for any "
             "damages that MAY occur due to improper settings - be careful and reasonable so there most "
             "likely wont be any problems."),
-        {.text = Qt::green});
+        {});
     message->setFrameShape(QFrame::Box);
     message->setMargin(1);
-    new ui::Shape(this, "Shape1", Twips(0, 0, 3520, 2645), std::nullopt, QColor(0xC0, 0xFF, 0xFF), 3);
+    new ui::Shape(this, "Shape1", Twips(0, 0, 3520, 2645), ui::Shape::Fill::None, 3);
 
     chk = new ui::BoxAtRight(QStringLiteral("Don't show at startup"), this);
     chk->setObjectName(QStringLiteral("chk"));
@@ -66,16 +82,16 @@ void frmNote::Build() {
     QFont narrow(QStringLiteral("Liberation Sans Narrow"));
     narrow.setPointSizeF(8.25);
     chk->setFont(narrow);
-    ui::SetColour(chk, QPalette::WindowText, Qt::white);
-    ui::SetColour(chk, QPalette::Window, Qt::black);
 
     Command1 = ui::MakeButton(this, "Command1", Twips(120, 2250, 615, 300), QStringLiteral("OK"));
-    ui::SetColour(Command1, QPalette::Button, Qt::white);
     connect(Command1, &QPushButton::clicked, this, ui::Guard(this, [this] { Command1Click(); }));
 
     setTabOrder(Command1, chk);
     Command1->setFocus();
     ui::SetReadingOrder(this, {heading, message, Command1, chk});
+    ui::Recolour(this, colours, ui::Looks::Current());
+    connect(&ui::Looks::Instance(), &ui::Looks::changed, this,
+            [this](ui::Look look) { ui::Recolour(this, colours, look); });
     // Closes the notice without recording the choice, as closing it any other way than by OK does.
     ui::AddQuitKeys(this);
     ui::CentreOnScreen(this);

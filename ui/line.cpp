@@ -5,8 +5,7 @@
 
 namespace ui {
 
-Line::Line(QWidget* parent, const char* name, QPoint from, QPoint to, QColor colour)
-    : QWidget(parent), colour_(colour) {
+Line::Line(QWidget* parent, const char* name, QPoint from, QPoint to) : QWidget(parent) {
     setObjectName(QString::fromLatin1(name));
     if (from.x() != to.x() && from.y() != to.y())
         throw LineError(std::string("a line must be vertical or horizontal: ") + name);
@@ -18,7 +17,7 @@ Line::Line(QWidget* parent, const char* name, QPoint from, QPoint to, QColor col
 }
 
 void Line::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), colour_);
+    QPainter(this).fillRect(rect(), palette().color(QPalette::WindowText));
 }
 
 } // namespace ui

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QWidget>
 #include <stdexcept>
 
@@ -12,17 +11,14 @@ public:
     using std::logic_error::logic_error;
 };
 
-// A one-pixel vertical or horizontal line; it takes no input. Ends that would make it lean are refused
-// with LineError.
+// A one-pixel vertical or horizontal line in its palette's window text colour; it takes no input. Ends
+// that would make it lean are refused with LineError.
 class Line : public QWidget {
 public:
-    Line(QWidget* parent, const char* name, QPoint from, QPoint to, QColor colour);
+    Line(QWidget* parent, const char* name, QPoint from, QPoint to);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor colour_;
 };
 
 } // namespace ui

@@ -21,7 +21,7 @@ public:
         plain.state &= ~QStyle::State_HasFocus;
         QStyledItemDelegate::paint(painter, plain, index);
         if (option.state & QStyle::State_HasFocus)
-            DrawFocusRing(*painter, option.rect, option.palette.color(QPalette::Text));
+            DrawFocusRing(*painter, option.rect, option.palette.color(QPalette::WindowText));
     }
 };
 
@@ -47,7 +47,8 @@ void ListBox::paintEvent(QPaintEvent* event) {
     if (!hasFocus() || currentIndex().isValid())
         return;
     QPainter painter(viewport());
-    DrawFocusRing(painter, QRect(0, 0, viewport()->width(), LineHeight()), palette().color(QPalette::Text));
+    DrawFocusRing(painter, QRect(0, 0, viewport()->width(), LineHeight()),
+                  palette().color(QPalette::WindowText));
 }
 
 void ListBox::focusInEvent(QFocusEvent* event) {

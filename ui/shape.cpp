@@ -6,22 +6,21 @@
 
 namespace ui {
 
-Shape::Shape(QWidget* parent, const char* name, QRect geometry, std::optional<QColor> fill, QColor border,
-             int borderWidth)
-    : QWidget(parent), fill_(fill), border_(border), borderWidth_(borderWidth) {
+Shape::Shape(QWidget* parent, const char* name, QRect geometry, Fill fill, int borderWidth)
+    : QWidget(parent), fill_(fill), borderWidth_(borderWidth) {
     setObjectName(QString::fromLatin1(name));
     setGeometry(geometry);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (fill_)
+    if (fill_ == Fill::Filled)
         setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void Shape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (fill_)
-        painter.fillRect(rect(), *fill_);
+    if (fill_ == Fill::Filled)
+        painter.fillRect(rect(), palette().color(QPalette::Window));
     // The border lies inside the rectangle.
-    FillRing(painter, rect(), borderWidth_, border_);
+    FillRing(painter, rect(), borderWidth_, palette().color(QPalette::WindowText));
 }
 
 } // namespace ui

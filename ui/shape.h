@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QColor>
 #include <QWidget>
-#include <optional>
 
 namespace ui {
 
 // A filled or outlined rectangle painted on its parent; it takes no input.
 class Shape : public QWidget {
 public:
-    Shape(QWidget* parent, const char* name, QRect geometry, std::optional<QColor> fill, QColor border,
-          int borderWidth = 1);
+    enum class Fill { None, Filled };
+
+    // A filled shape is painted in its palette's window colour; the border is in its window text colour.
+    Shape(QWidget* parent, const char* name, QRect geometry, Fill fill, int borderWidth = 1);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::optional<QColor> fill_;
-    QColor border_;
+    Fill fill_;
     int borderWidth_;
 };
 

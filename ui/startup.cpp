@@ -1,6 +1,7 @@
 #include "ui/startup.h"
 
 #include "accessible.h"
+#include "contrastportal.h"
 #include "form.h"
 #include "frmnote.h"
 #include "ui/frmmain.h"
@@ -19,6 +20,7 @@ void Prepare(QApplication& app) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setFont(SansSerif(8.25));
     InstallAccessibility();
+    FollowDesktopContrast();
 }
 
 void Start() {

@@ -16,6 +16,10 @@ namespace core {
 enum class Step;
 }
 
+namespace ui {
+enum class Look;
+} // namespace ui
+
 // The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
 // the processor speed and the bus divider results.
 class frmMain : public ui::Window {
@@ -30,6 +34,7 @@ protected:
 private:
     void Build();
     void Load();
+    void Recolour(ui::Look look);
 
     void StepClick(core::Step step);
     void cmdCalcMouseDown();

@@ -5,7 +5,8 @@ class QApplication;
 namespace ui {
 
 // Application-wide settings both windows rely on: the widget style, the application font, the
-// application's name and version.
+// application's name and version; and the desktop's contrast setting is asked for and followed from
+// then on, without waiting for its answer.
 void Prepare(QApplication& app);
 
 // Opens the start-up notice, and the calculator once the notice is passed: after OK, or at once when the

@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""A settings portal of the tests' own on the session bus: org.freedesktop.portal.Desktop, serving
+org.freedesktop.portal.Settings at /org/freedesktop/portal/desktop.
+
+Usage: stand_in_portal.py --version 1|2 [--silent] [NAMESPACE KEY TYPE VALUE]...
+
+--version 1 answers as Debian 12's portal does: Read only (ReadOne is an unknown method), each value
+wrapped in a second variant. --version 2 has ReadOne as well, answering the value in one variant.
+A setting it was not given answers org.freedesktop.portal.Error.NotFound. --silent takes the name and never
+answers a call.
+
+Prints "ready" once it owns the name, "asked METHOD" for every call, and reads commands from its standard
+input, one a line: "set NAMESPACE KEY TYPE VALUE" changes a setting and sends SettingChanged, then prints
+"sent SECONDS", the monotonic clock just after sending.
+"""
+
+import argparse
+import sys
+import time
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+XML = """
+<node>
+  <interface name="org.freedesktop.portal.Settings">
+    <method name="ReadAll">
+      <arg type="as" name="namespaces" direction="in"/>
+      <arg type="a{sa{sv}}" name="value" direction="out"/>
+    </method>
+    <method name="Read">
+      <arg type="s" name="namespace" direction="in"/>
+      <arg type="s" name="key" direction="in"/>
+      <arg type="v" name="value" direction="out"/>
+    </method>
+    %s
+    <signal name="SettingChanged">
+      <arg type="s" name="namespace"/>
+      <arg type="s" name="key"/>
+      <arg type="v" name="value"/>
+    </signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>
+"""
+READ_ONE = """<method name="ReadOne">
+      <arg type="s" name="namespace" direction="in"/>
+      <arg type="s" name="key" direction="in"/>
+      <arg type="v" name="value" direction="out"/>
+    </method>"""
+PATH = "/org/freedesktop/portal/desktop"
+INTERFACE = "org.freedesktop.portal.Settings"
+
+
+def value(kind, text):
+    if kind == "b":
+        return GLib.Variant("b", text == "true")
+    return GLib.Variant(kind, int(text))
+
+
+def say(line):
+    print(line, flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--version", type=int, choices=(1, 2), required=True)
+    parser.add_argument("--silent", action="store_true")
+    parser.add_argument("settings", nargs="*")
+    args = parser.parse_args()
+    if len(args.settings) % 4:
+        parser.error("settings come as NAMESPACE KEY TYPE VALUE")
+    settings = {}
+    for i in range(0, len(args.settings), 4):
+        group, key, kind, text = args.settings[i:i + 4]
+        settings[(group, key)] = value(kind, text)
+
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    info = Gio.DBusNodeInfo.new_for_xml(XML % (READ_ONE if args.version >= 2 else "")).interfaces[0]
+    kept = []  # calls left unanswered stay alive, so that GLib does not answer them on their behalf
+
+    def on_call(connection, sender, path, interface, method, parameters, invocation):
+        say(f"asked {method}")
+        if args.silent:
+            kept.append(invocation)
+            return
+        if method == "ReadAll":
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.NotSupported", "not in this stand-in")
+            return
+        group, key = parameters.unpack()
+        found = settings.get((group, key))
+        if found is None:
+            invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "Requested setting not found")
+        elif method == "Read" and args.version == 1:
+            invocation.return_value(GLib.Variant("(v)", (GLib.Variant("v", found),)))
+        else:
+            invocation.return_value(GLib.Variant("(v)", (found,)))
+
+    def on_property(connection, sender, path, interface, name):
+        say("asked version")
+        return GLib.Variant("u", args.version)
+
+    bus.register_object(PATH, info, on_call, on_property, None)
+    loop = GLib.MainLoop()
+
+    def on_line(channel, condition):
+        line = sys.stdin.readline()
+        if not line:  # no more commands; the portal serves on until it is ended
+            return False
+        words = line.split()
+        if len(words) == 5 and words[0] == "set":
+            _, group, key, kind, text = words
+            settings[(group, key)] = value(kind, text)
+            bus.emit_signal(None, PATH, INTERFACE, "SettingChanged",
+                            GLib.Variant("(ssv)", (group, key, settings[(group, key)])))
+            bus.flush_sync(None)
+            say(f"sent {time.monotonic():.6f}")
+        return True
+
+    def on_name(*_):
+        say("ready")
+
+    Gio.bus_own_name_on_connection(bus, "org.freedesktop.portal.Desktop", Gio.BusNameOwnerFlags.NONE, on_name,
+                                   lambda *_: loop.quit())
+    GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.PRIORITY_DEFAULT, GLib.IO_IN | GLib.IO_HUP,
+                      on_line)
+    loop.run()
+
+
+if __name__ == "__main__":
+    main()
