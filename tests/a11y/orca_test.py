@@ -97,8 +97,19 @@ def start_orca(desktop):
     # No speech server runs here: Orca logs every utterance before handing it on. Without a refusing
     # start command it would try to start one again and again, and hang waiting for it.
     env = desktop.env_with(SPEECHD_CMD="/bin/false")
-    desktop.spawn("orca", ["orca", "--debug-file", speech.terminal, "-u", os.path.join(desktop.home, "orca")],
-                  env=env)
+    # Orca refuses to start while any other Orca of the same user runs anywhere on the machine, such as
+    # the screen reader of a test run beside this one; in a process namespace of its own it sees only
+    # its own processes.
+    # A stand-in for that other Orca runs beside it every time, so a screen reader that sees past its
+    # namespace fails here at once rather than now and then.
+    other = os.path.join(desktop.root, "orca")
+    shutil.copy("/bin/sleep", other)
+    desktop.spawn("other orca", [other, "600"])
+    alone = ["unshare", "--pid", "--kill-child", "--mount-proc"]
+    if os.getuid() != 0:
+        alone.append("--map-current-user")
+    desktop.spawn("orca", alone + ["orca", "--debug-file", speech.terminal, "-u",
+                                   os.path.join(desktop.home, "orca")], env=env)
     if not speech.heard(0, "Screen reader on.", START):
         raise a11y.Failure(f"Orca did not start within {START:g} s")
     return speech
