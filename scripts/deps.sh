@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Ostrel needs. Installs nothing when every package is already present;
 # uses sudo only when not root.
-# Usage: scripts/deps.sh [--test] [--tools] [--peers]
-#   (none)   what building and running the program needs
-#   --test   also what the tests, the sanitizer build and the package checks need
+# Usage: scripts/deps.sh [--test] [--ci] [--tools] [--peers]
+#   (none)   what building and running the program needs (scripts/run.sh)
+#   --test   also what the tests, the sanitizer build, the fuzzers and the package checks need
+#            (scripts/test.sh), the test desktop's window managers included
+#   --ci     also what only .ci/run uses: the fresh system the package is built and installed on;
+#            implies --test
 #   --tools  also what photographs, times and profiles the real windows (scripts/screenshot.sh,
 #            bench/*.sh); implies --test, as both build the dev preset
 #   --peers  also the general calculators that bench/startup.sh times beside Ostrel; implies --test
@@ -21,7 +24,6 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file lintian
   pkg-config # where bash-completion keeps completions (tests/packaging/check_deb.sh)
   build-essential debhelper # the Debian package build (debian/rules)
-  debootstrap     # the fresh-system build and install (tests/packaging/fresh_system.sh)
   xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   iproute2 # ss: the X connections a program holds (tests/ui/desktop_test.py)
   orca # the screen reader whose speech tests/a11y checks
@@ -29,13 +31,15 @@ test_packages=(
                                                         # tests/packaging/fresh_system.sh)
   xclip # reads what the program put on the clipboard (tests/ui/keys_test.py)
   bash-completion # the framework the completion of ostrel is tried in (tests/ui/cli/completion_test.py)
-  # KDE's window manager with its default frame, which it tells only once a window is shown
-  # (tests/ui/desktop_test.py); 144 packages, 29 MiB to fetch, 172 MiB installed
-  kwin-x11 kwin-style-breeze
   clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
   # GNOME's settings portal, which passes on the desktop's contrast setting (tests/ui/contrast_test.py)
   xdg-desktop-portal xdg-desktop-portal-gtk dconf-cli gsettings-desktop-schemas
 )
+# KDE's window manager with its default frame, which it tells only once a window is shown. Only the
+# desktop test needs it (tests/ui/desktop_test.py, which fails without it), but it is half of what --test
+# fetches: 144 packages, 29 MiB to fetch, 172 MiB installed.
+desktop_packages=(kwin-x11 kwin-style-breeze)
+ci_packages=(debootstrap) # the fresh-system build and install (tests/packaging/fresh_system.sh)
 tools_packages=(xauth imagemagick libxcb-damage0-dev valgrind)
 peer_packages=(speedcrunch galculator kcalc) # and xcalc, from x11-apps in the test list
 
@@ -44,12 +48,13 @@ test=no
 for arg in "$@"; do
   case "$arg" in
     --test) test=yes ;;
+    --ci) test=yes; packages+=("${ci_packages[@]}") ;;
     --tools) test=yes; packages+=("${tools_packages[@]}") ;;
     --peers) test=yes; packages+=("${peer_packages[@]}") ;;
-    *) echo "usage: $0 [--test] [--tools] [--peers]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--test] [--ci] [--tools] [--peers]" >&2; exit 2 ;;
   esac
 done
-[ "$test" = no ] || packages+=("${test_packages[@]}")
+[ "$test" = no ] || packages+=("${test_packages[@]}" "${desktop_packages[@]}")
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

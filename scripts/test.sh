@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Ostrel and runs every test: once as a Debug build with warnings as
-# errors, whose tests also build the Debian packages and check them; then the packages a second time, in
-# another folder, to prove both builds identical; once under AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer; then a minute of property fuzzing per fuzz target. Every test must carry a time limit.
+# errors, whose tests also build the Debian packages once and check them (lintian, contents, Depends);
+# once under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; then ten seconds of property
+# fuzzing per fuzz target. Every test must carry a time limit. Prints the time of each step.
+# .ci/run goes on from here with what takes a distribution's time: the packages built a second time to
+# prove both builds identical, a minute of fuzzing per target, and a fresh Debian 12 that builds the
+# package from its Build-Depends alone, installs it and runs its as-installed tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh --test
-cmake --workflow --preset dev
-cmake -DBUILD_DIR=build/dev -P scripts/check_timeouts.cmake
-tests/packaging/reproducible.sh . build/dev/tests/packaging/deb build/deb-again
-cmake --workflow --preset asan
-cmake -DBUILD_DIR=build/asan -P scripts/check_timeouts.cmake
-fuzz/run.sh --seconds 60
+
+step() { # COMMAND...: runs one step and prints its wall time
+  local start=$SECONDS
+  "$@"
+  echo "== $* ($((SECONDS - start)) s)"
+}
+
+step scripts/deps.sh --test
+step cmake --workflow --preset dev
+step cmake -DBUILD_DIR=build/dev -P scripts/check_timeouts.cmake
+step cmake --workflow --preset asan
+step cmake -DBUILD_DIR=build/asan -P scripts/check_timeouts.cmake
+step fuzz/run.sh --seconds 10
+echo "== all steps: $SECONDS s"

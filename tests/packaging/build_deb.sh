@@ -2,8 +2,13 @@
 # Builds the source and binary Debian packages the way a packager does, dpkg-buildpackage -us -uc, in a
 # copy of the source tree inside OUT_DIR (copy_source.sh), so the checkout stays clean; the packages land
 # in OUT_DIR. Prints how long the build took.
+# The package's build-time tests (debian/rules) are left out (DEB_BUILD_OPTIONS=nocheck): building them
+# is most of the package build's work, and what is checked of the packages made here is their files, their
+# metadata, lintian's verdict and that two builds agree. The fresh-system build in .ci/run
+# (fresh_system.sh) runs those tests, from the Build-Depends alone.
 # Usage: build_deb.sh SOURCE_DIR OUT_DIR
 set -euo pipefail
+export DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}"
 out=$2
 rm -rf "$out"
 mkdir -p "$out"
