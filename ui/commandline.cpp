@@ -4,9 +4,11 @@
 #include "core/numbertext.h"
 #include "decimal.h"
 #include "stdtext.h"
+#include "ui/opening.h"
 #include "ui/results.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
 #include <exception>
 #include <ostream>
 #include <stdexcept>
@@ -25,21 +27,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Qt reads these itself from the command line the application object gets; the parser only has to know
-// them to leave them alone.
-const QStringList qtValueOptions{QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
-                                 QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
-                                 QStringLiteral("display"),         QStringLiteral("geometry"),
-                                 QStringLiteral("qwindowgeometry"), QStringLiteral("title"),
-                                 QStringLiteral("qwindowtitle"),    QStringLiteral("icon"),
-                                 QStringLiteral("qwindowicon"),     QStringLiteral("name"),
-                                 QStringLiteral("session"),         QStringLiteral("style"),
-                                 QStringLiteral("stylesheet"),      QStringLiteral("visual"),
-                                 QStringLiteral("qmljsdebugger")};
-const QStringList qtFlagOptions{QStringLiteral("reverse"), QStringLiteral("testability"),
-                                QStringLiteral("nograb"),  QStringLiteral("dograb"),
-                                QStringLiteral("sync"),    QStringLiteral("widgetcount")};
-
 // The option as the user typed it, without a value given with "=".
 QString Typed(const QStringList& arguments, const QString& name) {
     for (const QString& argument : arguments.mid(1)) {
@@ -49,6 +36,52 @@ QString Typed(const QStringList& arguments, const QString& name) {
             return option;
     }
     return QStringLiteral("--") + name;
+}
+
+// The program's option a word names, with one dash or two and with or without "=VALUE"; nullptr when
+// it names none.
+const QCommandLineOption* OwnOption(const QList<QCommandLineOption>& own, const QString& name) {
+    for (const QCommandLineOption& option : own)
+        if (option.names().contains(name))
+            return &option;
+    return nullptr;
+}
+
+// The words the program's parser reads: the program's name, its own options with their values, and the
+// words with two dashes but Qt's platform options. Every other word with one dash is an option of Qt's,
+// which only shapes the windows; the word after it is its value unless that begins with a dash, as the
+// program takes no arguments the word could be meant as. Which options Qt knows is for Qt to say: what
+// it does not take is refused once it has started (AnswerLeftByQt).
+QStringList ProgramWords(const QStringList& arguments, const QList<QCommandLineOption>& own) {
+    QStringList words{arguments.front()};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& word = arguments[i];
+        if (word == QLatin1String("--")) {
+            words += arguments.mid(i);
+            break;
+        }
+        if (word.size() < 2 || !word.startsWith(u'-')) {
+            words.append(word);
+            continue;
+        }
+        const bool twoDashes = word.startsWith(QLatin1String("--"));
+        const QString name = word.mid(twoDashes ? 2 : 1).section(u'=', 0, 0);
+        const bool valueInWord = word.contains(u'=');
+        if (const QCommandLineOption* option = OwnOption(own, name)) {
+            words.append(word);
+            if (!option->valueName().isEmpty() && !valueInWord && i + 1 < arguments.size())
+                words.append(arguments[++i]);
+            continue;
+        }
+        if (twoDashes &&
+            std::find(platformOptions.begin(), platformOptions.end(), Std(name)) == platformOptions.end()) {
+            words.append(word);
+            continue;
+        }
+        if (!valueInWord && i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-'))
+            ++i;
+    }
+    return words;
 }
 
 int Usage(std::ostream& err, const QString& problem) {
@@ -116,7 +149,7 @@ int PrintResults(const QString& bus, const QString& multiplier, const std::strin
     return 1;
 }
 
-// The help, made by the parser from the options it knows; Qt's own options are hidden from it.
+// The help, made by the parser from the program's options.
 QString HelpText(const QCommandLineParser& parser) {
     // Without an application object the parser cannot know the program's name.
     return QStringLiteral("Usage: ostrel [options]\n") + parser.helpText().section(u'\n', 1);
@@ -125,7 +158,8 @@ QString HelpText(const QCommandLineParser& parser) {
 std::optional<int> Answer(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     const std::string decimal = DecimalSeparator();
     QCommandLineParser parser;
-    // Qt's own options are single-dash words (-platform offscreen), not bundles of letters.
+    // A word with one dash is a word, not a bundle of letters: -help and -bus 133 are the program's options
+    // as --help and --bus 133 are, as Qt's -platform offscreen is Qt's.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
         "Works out the CPU, PCI and AGP speeds a front-side bus speed gives. Without options it opens the\n"
@@ -155,20 +189,12 @@ std::optional<int> Answer(const QStringList& arguments, std::ostream& out, std::
             .arg(QString::fromStdString(multipliers.front()), QString::fromStdString(multipliers.back()),
                  FractionExample(decimal)),
         QStringLiteral("M"));
-    parser.addOptions({helpOption, versionOption, busOption, multiplierOption});
-    for (const QString& name : qtValueOptions) {
-        QCommandLineOption option(name, {}, QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    for (const QString& name : qtFlagOptions) {
-        QCommandLineOption option(name);
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
+    const QList<QCommandLineOption> own{helpOption, versionOption, busOption, multiplierOption};
+    parser.addOptions(own);
 
-    if (!parser.parse(arguments))
-        return Usage(err, ParserProblem(parser, arguments));
+    const QStringList words = ProgramWords(arguments, own);
+    if (!parser.parse(words))
+        return Usage(err, ParserProblem(parser, words));
     if (!parser.positionalArguments().isEmpty())
         return Usage(err, QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().front()));
     if (parser.isSet(helpOption)) {
@@ -203,6 +229,18 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, std::ostream&
         err << "ostrel: " << error.what() << '\n';
         return 1;
     }
+}
+
+std::optional<int> AnswerLeftByQt(const QStringList& left, std::ostream& err) {
+    for (const QString& word : left) {
+        // The parser has read it as the end of the options, and refused any word after it.
+        if (word == QLatin1String("--"))
+            continue;
+        if (word.size() > 1 && word.startsWith(u'-'))
+            return Usage(err, QStringLiteral("unknown option %1").arg(word.section(u'=', 0, 0)));
+        return Usage(err, QStringLiteral("unexpected argument %1").arg(word));
+    }
+    return std::nullopt;
 }
 
 } // namespace ui

@@ -16,6 +16,8 @@ int main(int argc, char* argv[]) {
     const auto app = opening.Open();
     if (!app)
         return 1;
+    if (const auto status = ui::AnswerLeftByQt(opening.LeftByQt(), std::cerr))
+        return *status;
     ui::Prepare(*app);
     ui::Start();
     return QApplication::exec();

@@ -239,6 +239,14 @@ QString OptionValue(const std::vector<std::string>& arguments, const char* name)
     return value;
 }
 
+// -platform or -display, with one dash or two.
+bool IsPlatformOption(std::string_view word) {
+    if (!word.starts_with('-'))
+        return false;
+    word.remove_prefix(word.starts_with("--") ? 2 : 1);
+    return std::find(platformOptions.begin(), platformOptions.end(), word) != platformOptions.end();
+}
+
 } // namespace
 
 std::vector<std::string> ArgumentsForQt(int argc, char** argv) {
@@ -247,9 +255,7 @@ std::vector<std::string> ArgumentsForQt(int argc, char** argv) {
         const std::string argument = argv[i];
         const std::size_t equals = argument.find('=');
         const std::string option = argument.substr(0, equals);
-        if (i > 0 && equals != std::string::npos &&
-            (option == "-display" || option == "--display" || option == "-platform" ||
-             option == "--platform")) {
+        if (i > 0 && equals != std::string::npos && IsPlatformOption(option)) {
             arguments.push_back(option);
             arguments.push_back(argument.substr(equals + 1));
         } else {
@@ -338,6 +344,18 @@ std::unique_ptr<QApplication> Opening::Open() {
     argc_ = static_cast<int>(arguments_.size());
     Watch watch;
     return std::make_unique<QApplication>(argc_, argv_.data());
+}
+
+QStringList Opening::LeftByQt() const {
+    QStringList left;
+    for (int i = 1; i < argc_; ++i) {
+        if (IsPlatformOption(argv_[static_cast<std::size_t>(i)])) {
+            ++i;
+            continue;
+        }
+        left.append(QString::fromLocal8Bit(argv_[static_cast<std::size_t>(i)]));
+    }
+    return left;
 }
 
 } // namespace ui

@@ -48,7 +48,23 @@ TEST(CommandLineTest, AnswersItsOwnOptionsExactly) {
         {{"--version"}, 0, "ostrel 1.0.3\n", ""},
         {{"-v"}, 0, "ostrel 1.0.3\n", ""},
         {{"--frobnicate"}, 2, "", "ostrel: unknown option --frobnicate (see ostrel --help)\n"},
-        {{"-frobnicate", "--version"}, 2, "", "ostrel: unknown option -frobnicate (see ostrel --help)\n"},
+        // A word with one dash that is not the program's is Qt's to judge once the windows open; here it
+        // would only shape a window that does not open.
+        {{"-frobnicate", "--version"}, 0, "ostrel 1.0.3\n", ""},
+        {{"-frobnicate=1", "-v"}, 0, "ostrel 1.0.3\n", ""},
+        {{"-frobnicate"}, windows, "", ""},
+        // The word after it is its value, unless it begins with a dash.
+        {{"-frobnicate", "x", "--bus", "133"}, 0, results133, ""},
+        {{"-frobnicate", "--frob"}, 2, "", "ostrel: unknown option --frob (see ostrel --help)\n"},
+        {{"-style=fusion", "stray"}, 2, "", "ostrel: unexpected argument stray (see ostrel --help)\n"},
+        // Two dashes are the program's, but for the two options it reads to choose the platform.
+        {{"--reverse"}, 2, "", "ostrel: unknown option --reverse (see ostrel --help)\n"},
+        {{"--bus", "133", "--style", "fusion"},
+         2,
+         "",
+         "ostrel: unknown option --style (see ostrel --help)\n"},
+        {{"--", "-reverse"}, 2, "", "ostrel: unexpected argument -reverse (see ostrel --help)\n"},
+        {{"-"}, 2, "", "ostrel: unexpected argument - (see ostrel --help)\n"},
         {{"--frobnicate=1"}, 2, "", "ostrel: unknown option --frobnicate (see ostrel --help)\n"},
         {{"stray"}, 2, "", "ostrel: unexpected argument stray (see ostrel --help)\n"},
         // Every complaint Qt's parser can make, in the program's words, naming the option as typed.
@@ -113,9 +129,16 @@ TEST(CommandLineTest, AnswersItsOwnOptionsExactly) {
          "-100000Mhz bus will run at the following speeds with the corresponding multipliers (select "
          "multiplier):\nCPU x3 = -300000 Mhz\n",
          overflow},
-        // Qt's own options, in both spellings, are Qt's: they neither fail nor become arguments.
+        // Qt's options, and the program's own with one dash, whatever value they take: they neither fail nor
+        // become arguments, nor take the program's values from it.
         {{"--bus", "133", "-platform", "offscreen", "-style", "fusion", "-reverse"}, 0, results133, ""},
         {{"-display", ":5", "--bus", "133", "--platform", "xcb", "-style=fusion"}, 0, results133, ""},
+        {{"--platform=xcb", "--display", ":5", "-bus", "133"}, 0, results133, ""},
+        {{"-widgetcount", "-bus=133", "-qwindowtitle", "X", "-multiplier", "3"},
+         0,
+         results133 + "CPU x3 = 399 Mhz\n",
+         ""},
+        {{"-reverse", "--bus", "133", "-multiplier", "-4"}, 2, "", notListed + "-4 (see ostrel --help)\n"},
         {{"-platform", "offscreen"}, windows, "", ""},
         {{"-platform", "offscreen", "-style", "fusion", "-reverse", "-qwindowtitle", "T", "-nograb"},
          windows,
@@ -159,5 +182,29 @@ TEST(CommandLineTest, HelpIsTheParsersListOfTheProgramsOptions) {
         EXPECT_EQ(answer.status, 0);
         EXPECT_EQ(answer.err, "");
         EXPECT_EQ(answer.out, help);
+    }
+}
+
+// What Qt left of the command line when it started, once it took the options it knows (and the program
+// the platform options it reads itself): any word left is a mistake.
+TEST(CommandLineTest, RefusesWhatQtLeft) {
+    const struct {
+        QStringList left;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{}, windows, ""},
+        {{"--"}, windows, ""},
+        {{"-frobnicate"}, 2, "ostrel: unknown option -frobnicate (see ostrel --help)\n"},
+        {{"-frobnicate", "x"}, 2, "ostrel: unknown option -frobnicate (see ostrel --help)\n"},
+        {{"-frobnicate=x", "-sync"}, 2, "ostrel: unknown option -frobnicate (see ostrel --help)\n"},
+        {{"--", "133", "-sync"}, 2, "ostrel: unexpected argument 133 (see ostrel --help)\n"},
+        {{"-"}, 2, "ostrel: unexpected argument - (see ostrel --help)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left.join(u' ').toStdString());
+        std::ostringstream err;
+        EXPECT_EQ(ui::AnswerLeftByQt(c.left, err).value_or(windows), c.status);
+        EXPECT_EQ(err.str(), c.err);
     }
 }

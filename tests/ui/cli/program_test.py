@@ -166,6 +166,11 @@ def on_x(program, players):
                                   "Failed to create wl_display (No such file or directory)\n"
                                   'qt.qpa.plugin: Could not load the Qt platform plugin "wayland" in "" even '
                                   "though it was found.\n") + r"(QStandardPaths: .*\n)?")),
+            # The X11 platform takes options of its own that no other platform does, and no more.
+            ("X11's own options", ["-display", x, "-name", "ostrel-test", "-nograb", "-title", "T"],
+             dict(c, **starts), 0, None, ""),
+            ("an option X11 does not take either", ["-display", x, "-sync"], dict(c, **starts), 2, "",
+             "ostrel: unknown option -sync (see ostrel --help)\n"),
             ("-display= naming one that refuses, DISPLAY answering", [f"-display={refused}"],
              dict(c, DISPLAY=x, **starts), 1, "",
              f"ostrel: cannot open a display: the X display {refused} refuses the connection (check -display, "
@@ -260,6 +265,32 @@ def main():
          dict(c, QT_QPA_PLATFORM="offscreen", **offscreen_start), 0, None, ""),
         ("-platform offscreen still starts", ["-platform", "offscreen"], dict(c, **offscreen_start), 0, None,
          ""),
+        # Options of Qt's that the program never names: beside --bus they change nothing, and the windows
+        # open with them as Qt reads them (-widgetcount proves Qt had it: it counts the widgets at the end).
+        ("Qt's options beside --bus", ["--bus", "133", "-platform", "offscreen", "-style", "fusion", "-reverse",
+                                       "-widgetcount", "-style=fusion", "-qwindowtitle", "X"], c, 0,
+         "133" + HEADING + DIVIDERS_133, ""),
+        ("Qt's options, none of them the program's, open the windows",
+         ["-platform", "offscreen", "-reverse", "-widgetcount", "-style=fusion", "-qwindowtitle", "X"],
+         dict(c, **offscreen_start), 0, None, re.compile(r"Widgets left: \d+\s+Max widgets: \d+\s*\n")),
+        # -display is the program's to read for the platform it chooses; a platform without displays leaves
+        # it alone.
+        ("-display beside -platform offscreen", ["-platform", "offscreen", "-display", refused],
+         dict(c, **offscreen_start), 0, None, ""),
+        # A word with one dash that Qt does not take either: beside an option answered in the terminal it
+        # would only have shaped a window; for the windows the platform comes first, then Qt says what it
+        # took, and no window opens.
+        ("-frobnicate beside --version", ["-frobnicate", "--version"], c, 0, "ostrel 1.0.3\n", ""),
+        ("-frobnicate without a display", ["-frobnicate"], c, 1, "", NO_DISPLAY),
+        ("-frobnicate where the windows can open", ["-platform", "offscreen", "-frobnicate"],
+         dict(c, **offscreen_start), 2, "", "ostrel: unknown option -frobnicate (see ostrel --help)\n"),
+        ("-frobnicate with a value where the windows can open", ["-frobnicate", "x", "-platform", "offscreen"],
+         dict(c, **offscreen_start), 2, "", "ostrel: unknown option -frobnicate (see ostrel --help)\n"),
+        ("-frobnicate= where the windows can open", ["-frobnicate=x"],
+         dict(c, QT_QPA_PLATFORM="offscreen", **offscreen_start), 2, "",
+         "ostrel: unknown option -frobnicate (see ostrel --help)\n"),
+        ("a word after an option Qt took without a value", ["-platform", "offscreen", "-reverse", "133"],
+         dict(c, **offscreen_start), 2, "", "ostrel: unexpected argument 133 (see ostrel --help)\n"),
     ]
     # A reader that stops early ends a program writing to it by SIGPIPE, quietly; a program that runs with
     # SIGPIPE ignored, as some services and shells start it, is told EPIPE instead, and says so.

@@ -3,9 +3,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QApplication;
@@ -29,12 +31,21 @@ public:
     // is about to end the process for something it says, it is passed on as it would have been.
     std::unique_ptr<QApplication> Open();
 
+    // Once Open() has created the application object: the words Qt did not take from the command line,
+    // without the program's name and without the platform options the program reads itself, which Qt
+    // leaves where its platform has no use for them (-display off X11).
+    QStringList LeftByQt() const;
+
 private:
     std::vector<std::string> arguments_;
     QStringList words_;
     int argc_ = 0;
     std::vector<char*> argv_;
 };
+
+// Qt's options the program reads itself to choose the platform (-platform NAME, -display DISPLAY), with one
+// dash or two.
+inline constexpr std::array<std::string_view, 2> platformOptions{"platform", "display"};
 
 // The command line as Qt is to read it: Qt takes the display and the platform only as two words
 // (-display :1), while the program also reads them written with "=" (-display=:1), so those are split
