@@ -58,6 +58,19 @@ def passed(key):
 OPENBOX = ("openbox", "--sm-disable")
 
 
+def wait_for(what, probe, wait, poll, failure):
+    """Asks `probe` every `poll` seconds until it answers something true, and gives that answer; raises
+    `failure` naming `what` when `wait` seconds have passed without one."""
+    end = time.monotonic() + wait
+    while True:
+        answer = probe()
+        if answer:
+            return answer
+        if time.monotonic() >= end:
+            raise failure(f"{what}: not within {wait:g} s")
+        time.sleep(poll)
+
+
 class StartError(Exception):
     """A part of the desktop did not come up within its deadline, or ended while starting."""
 

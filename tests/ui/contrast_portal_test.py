@@ -26,6 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import virtual_desktop  # noqa: E402
 from virtual_desktop import StartError, VirtualDesktop, missing_packages as desktop_packages  # noqa: E402
 
 SKIP = 77
@@ -64,14 +65,7 @@ def missing_packages():
 
 
 def wait_for(what, probe, wait=WAIT):
-    end = time.monotonic() + wait
-    while True:
-        answer = probe()
-        if answer:
-            return answer
-        if time.monotonic() >= end:
-            raise Failure(f"{what}: not within {wait:g} s")
-        time.sleep(POLL)
+    return virtual_desktop.wait_for(what, probe, wait, POLL, Failure)
 
 
 def capture(desktop, window):

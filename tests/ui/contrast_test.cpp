@@ -1,5 +1,6 @@
 #include "../../ui/looks.h"
 #include "calculatortest.h"
+#include "contrast.h"
 #include "ui/startup.h"
 
 #include <QCheckBox>
@@ -17,21 +18,6 @@
 // without them. The higher-contrast looks must reach 7:1 for texts and 3:1 for edges and rings; the
 // written look's figures are printed for comparison.
 namespace {
-
-// WCAG's relative luminance and contrast ratio of sRGB colours.
-double Luminance(QRgb colour) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
-}
-
-double Ratio(QRgb a, QRgb b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The ratio the strongest quarter of the ink's pixels reaches: thin strokes are drawn lighter than their
 // colour at their edges, and a text is read by its strokes' cores.
@@ -80,7 +66,7 @@ template <class Widget> double TextRatio(Widget* widget, const QString& none = Q
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (with.pixel(x, y) != without.pixel(x, y))
-                ratios.push_back(Ratio(with.pixel(x, y), without.pixel(x, y)));
+                ratios.push_back(ContrastRatio(with.pixel(x, y), without.pixel(x, y)));
     return InkRatio(ratios);
 }
 
@@ -97,7 +83,7 @@ double LineRatio(const QImage& image, QRect line) {
     for (int y = line.top(); y <= line.bottom(); ++y)
         for (int x = line.left(); x <= line.right(); ++x)
             if (image.pixel(x, y) != back)
-                ratios.push_back(Ratio(image.pixel(x, y), back));
+                ratios.push_back(ContrastRatio(image.pixel(x, y), back));
     return InkRatio(ratios);
 }
 
@@ -129,7 +115,7 @@ double EdgeRatio(const QImage& image, QRect box, int sides, bool inner = false, 
             for (int k = 0; k < 3 * d; ++k) {
                 const QPoint p = inner ? start + in * (k * width * d / (3 * d)) : start + in * k;
                 if (image.rect().contains(p))
-                    best = std::max(best, Ratio(image.pixel(p), image.pixel(around)));
+                    best = std::max(best, ContrastRatio(image.pixel(p), image.pixel(around)));
             }
             along.push_back(best);
         }
@@ -147,7 +133,7 @@ double RingRatio(const QImage& focused, const QImage& unfocused, QRect area) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (focused.rect().contains(x, y) && focused.pixel(x, y) != unfocused.pixel(x, y))
-                ratios.push_back(Ratio(focused.pixel(x, y), unfocused.pixel(x, y)));
+                ratios.push_back(ContrastRatio(focused.pixel(x, y), unfocused.pixel(x, y)));
     return ratios.size() < 10 ? 0 : Median(ratios);
 }
 

@@ -22,6 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import virtual_desktop  # noqa: E402
 from virtual_desktop import StartError, VirtualDesktop, missing_packages  # noqa: E402
 
 WAIT = 10.0  # the longest any single wait may take, in seconds
@@ -51,14 +52,7 @@ class Failure(Exception):
 
 
 def wait_for(what, probe, wait=WAIT):
-    end = time.monotonic() + wait
-    while True:
-        answer = probe()
-        if answer:
-            return answer
-        if time.monotonic() >= end:
-            raise Failure(f"{what}: not within {wait:g} s")
-        time.sleep(POLL)
+    return virtual_desktop.wait_for(what, probe, wait, POLL, Failure)
 
 
 class Checks:

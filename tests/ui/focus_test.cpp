@@ -1,3 +1,4 @@
+#include "contrast.h"
 #include "ui/frmmain.h"
 #include "ui/startup.h"
 #include "uitest.h"
@@ -16,21 +17,6 @@
 
 namespace {
 
-// WCAG's relative luminance of an sRGB colour.
-double Luminance(QRgb colour) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
-}
-
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
 struct Change {
     int pixels = 0;   // pixels whose colour differs
     int contrast = 0; // of those, pixels whose two colours differ by 3:1 or more
@@ -46,7 +32,7 @@ Change Compare(const QImage& a, const QImage& b, QRect area) {
             if (p == q)
                 continue;
             ++change.pixels;
-            change.contrast += Contrast(p, q) >= 3.0;
+            change.contrast += ContrastRatio(p, q) >= 3.0;
         }
     return change;
 }
