@@ -40,11 +40,14 @@ in_root() { # ROOT COMMAND: runs a shell command inside a fresh system
     DEBIAN_FRONTEND=noninteractive DISPLAY="${display:-}" /bin/sh -c "$2"
 }
 
-fresh_copy() { # NAME: a copy of the bootstrapped system with /proc, the host's apt sources, fresh lists
+fresh_copy() { # NAME: a copy of the bootstrapped system with /proc, /dev/pts, the host's apt sources, fresh lists
   local root=$work/$1
   cp -a "$work/base" "$root"
   mount -t proc proc "$root/proc"
   mounted+=("$root/proc")
+  # Build daemons give their builds pseudo-terminals; the completion tests type into an interactive bash.
+  mount --bind /dev/pts "$root/dev/pts"
+  mounted+=("$root/dev/pts")
   rm -f "$root/etc/apt/sources.list"
   cp /etc/apt/sources.list "$root/etc/apt/" 2>/dev/null || true
   cp /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null || true
