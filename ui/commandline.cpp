@@ -8,7 +8,6 @@
 #include "ui/results.h"
 
 #include <QCommandLineParser>
-#include <algorithm>
 #include <exception>
 #include <ostream>
 #include <stdexcept>
@@ -73,8 +72,7 @@ QStringList ProgramWords(const QStringList& arguments, const QList<QCommandLineO
                 words.append(arguments[++i]);
             continue;
         }
-        if (twoDashes &&
-            std::find(platformOptions.begin(), platformOptions.end(), Std(name)) == platformOptions.end()) {
+        if (twoDashes && !IsPlatformOption(Std(word.section(u'=', 0, 0)))) {
             words.append(word);
             continue;
         }

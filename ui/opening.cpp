@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QRegularExpression>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -239,14 +238,6 @@ QString OptionValue(const std::vector<std::string>& arguments, const char* name)
     return value;
 }
 
-// -platform or -display, with one dash or two.
-bool IsPlatformOption(std::string_view word) {
-    if (!word.starts_with('-'))
-        return false;
-    word.remove_prefix(word.starts_with("--") ? 2 : 1);
-    return std::find(platformOptions.begin(), platformOptions.end(), word) != platformOptions.end();
-}
-
 } // namespace
 
 std::vector<std::string> ArgumentsForQt(int argc, char** argv) {
@@ -344,6 +335,13 @@ std::unique_ptr<QApplication> Opening::Open() {
     argc_ = static_cast<int>(arguments_.size());
     Watch watch;
     return std::make_unique<QApplication>(argc_, argv_.data());
+}
+
+bool IsPlatformOption(std::string_view word) {
+    if (!word.starts_with('-'))
+        return false;
+    word.remove_prefix(word.starts_with("--") ? 2 : 1);
+    return word == "platform" || word == "display";
 }
 
 QStringList Opening::LeftByQt() const {

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,9 +42,9 @@ private:
     std::vector<char*> argv_;
 };
 
-// Qt's options the program reads itself to choose the platform (-platform NAME, -display DISPLAY), with one
-// dash or two.
-inline constexpr std::array<std::string_view, 2> platformOptions{"platform", "display"};
+// Whether a word is one of Qt's options the program reads itself to choose the platform: -platform or
+// -display, with one dash or two, without any "=VALUE".
+bool IsPlatformOption(std::string_view word);
 
 // The command line as Qt is to read it: Qt takes the display and the platform only as two words
 // (-display :1), while the program also reads them written with "=" (-display=:1), so those are split
