@@ -49,6 +49,9 @@ void Recolour(QWidget* window, std::span<const Painted> colours, Look look) {
         QWidget* element = window->objectName() == name
                                ? window
                                : window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+        // A name the window does not have is a slip in its table of colours, which would leave that
+        // element in the colours of another look.
+        Q_ASSERT_X(element, "Recolour", colour.element);
         if (element)
             SetColour(element, colour.role, QColor::fromRgb(Colour(look, colour.paint)));
     }
