@@ -6,8 +6,7 @@
 # Usage: bench/startup.sh [--no-peers] [--compare OSTREL] [RUNS]      (default: 30 runs)
 #
 # Cases, each run RUNS times, interleaved so that drift on the machine falls on all of them alike:
-#   calculator  a working folder holding mivo.dat " 1 \r\n": the calculator window "Ostrel" opens directly,
-#               on a private session bus with no settings portal
+#   calculator  a working folder holding mivo.dat " 1 \r\n": the calculator window "Ostrel" opens directly
 #   calculator-portal  the same, on a second private session bus where a settings portal runs (the tests'
 #               stand-in, tests/ui/stand_in_portal.py, answering as Debian 12's does with high contrast off),
 #               which the program asks for the desktop's contrast setting
@@ -16,10 +15,11 @@
 #   label       bench/label_window.cpp: the same window with one QLabel of text
 #   speedcrunch, galculator, kcalc, xcalc: general calculators, where installed (scripts/deps.sh --peers),
 #               each with a private HOME of its own; --no-peers leaves them out
-#   then-calculator, then-notice: with --compare, the same two cases for another build of ostrel (an older
-#               commit, say), so that before and after are timed in one interleaved run
-# Every case runs once more first, untimed, so that the shared libraries and the font cache are warm and
-# the other calculators have written their first-start settings.
+#   then-calculator, then-calculator-portal, then-notice: with --compare, the same three cases for another
+#               build of ostrel (an older commit, say), so that before and after are timed in one interleaved run
+# Every case but calculator-portal runs on a private session bus with no settings portal, as on a desktop
+# without one. Every case runs once more first, untimed, so that the shared libraries and the font cache are
+# warm and the other calculators have written their first-start settings.
 #
 # Times run from just before the launch until the X server maps the window ("map") and until every pixel
 # of the window has been drawn at least once ("first frame"). A small watcher, bench/firstframe.c, built
@@ -76,7 +76,7 @@ empty="$root/build/release/bench/startup_empty"
 label="$root/build/release/bench/startup_label"
 
 cases=(calculator calculator-portal notice empty label)
-[ -z "$then" ] || cases+=(then-calculator then-notice)
+[ -z "$then" ] || cases+=(then-calculator then-calculator-portal then-notice)
 for peer in "${peers[@]}"; do
   if command -v "$peer" >/dev/null; then
     cases+=("$peer")
@@ -113,6 +113,9 @@ start_bus
 bare_bus=$bus_address
 start_bus
 portal_bus=$bus_address
+# Every Qt program on X11 connects to the session bus for its accessibility bridge, and without one it tries
+# to launch one; a desktop always has one, so every case runs on a bus, the bare one unless it says otherwise.
+export DBUS_SESSION_BUS_ADDRESS=$bare_bus
 DBUS_SESSION_BUS_ADDRESS=$portal_bus setpriv --pdeathsig TERM -- /usr/bin/python3 \
   "$root/tests/ui/stand_in_portal.py" --version 1 org.gnome.desktop.a11y.interface high-contrast b false \
   org.freedesktop.appearance color-scheme u 0 </dev/null >"$work/portal.log" 2>&1 &
@@ -198,7 +201,7 @@ measure() {
 
 run_case() {
   case $2 in
-    calculator) measure "$1" "env DBUS_SESSION_BUS_ADDRESS=$bare_bus $ostrel" "$work/calculator" Ostrel yes ;;
+    calculator) measure "$1" "$ostrel" "$work/calculator" Ostrel yes ;;
     calculator-portal)
       measure "$1" "env DBUS_SESSION_BUS_ADDRESS=$portal_bus $ostrel" "$work/calculator" Ostrel yes
       ;;
@@ -206,6 +209,9 @@ run_case() {
     empty) measure "$1" "$empty" "$work/floor" Empty yes ;;
     label) measure "$1" "$label" "$work/floor" Label yes ;;
     then-calculator) measure "$1" "$then" "$work/calculator" Ostrel yes ;;
+    then-calculator-portal)
+      measure "$1" "env DBUS_SESSION_BUS_ADDRESS=$portal_bus $then" "$work/calculator" Ostrel yes
+      ;;
     then-notice) measure "$1" "$then" "$work/notice" IMPORTANT yes ;;
     *) HOME="$work/home-$2" measure "$1" "$2" "$work/home-$2" "" no ;;
   esac
@@ -246,7 +252,7 @@ paired() {
 
 echo
 echo "Start-up, $runs runs per case, display $DISPLAY; times in ms, medians unless marked"
-printf '%-15s %7s %8s %7s %7s %7s %7s %7s %8s %7s\n' case map frame "÷label" paired fastest "÷label" \
+printf '%-22s %7s %8s %7s %7s %7s %7s %7s %8s %7s\n' case map frame "÷label" paired fastest "÷label" \
   "÷empty" "RSS MiB" "÷label"
 read -r _ label_min _ < <(stats "$work/label.frame")
 for c in "${cases[@]}"; do
@@ -259,7 +265,7 @@ for c in "${cases[@]}"; do
   read -r kib _ < <(stats "$work/$c.kib")
   awk -v c="$c" -v mp="$map" -v fr="$frame" -v fmin="$frame_min" -v pr="$pair" -v kib="$kib" \
     -v ef="$empty_frame" -v lf="$label_frame" -v lmin="$label_min" -v lk="$label_kib" 'BEGIN {
-      printf "%-15s %7.1f ", c, mp / 1000
+      printf "%-22s %7.1f ", c, mp / 1000
       if (fr == "") printf "%8s %7s %7s %7s %7s %7s ", "-", "-", "-", "-", "-", "-"
       else printf "%8.1f %7.2f %7.2f %7.1f %7.2f %7.2f ", fr / 1000, fr / lf, pr, fmin / 1000, fmin / lmin,
         fr / ef
