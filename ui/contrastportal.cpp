@@ -8,8 +8,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 
 namespace ui {
 
@@ -58,9 +60,7 @@ bool SessionBusKnown() {
 } // namespace
 
 ContrastPortal::ContrastPortal(QObject* parent) : QObject(parent) {
-    // From the event loop: a signal connection made while the application is still being set up may
-    // come to nothing, and the program would then miss every change.
-    QTimer::singleShot(0, this, [this] { Ask(); });
+    Ask();
 }
 
 void ContrastPortal::Ask() {
@@ -144,9 +144,38 @@ void ContrastPortal::Show() {
     Looks::Instance().Set(look);
 }
 
+namespace {
+
+// Holds the questions back until the first window has been painted. Asking costs little, but not nothing:
+// adding the signal's match rule waits on the bus thread, and early answers are handled between the
+// window's mapping and its first paint. Kept after the frame, none of that can delay it. Asking from
+// the event loop also matters: a signal connection made while the application is still being set up
+// may come to nothing, and the program would then miss every change.
+class AfterFirstFrame : public QObject {
+public:
+    explicit AfterFirstFrame(QObject* parent) : QObject(parent) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // The paint is part of a repaint that ends by sending the frame to the display; the timer
+            // fires once control is back in the event loop, after that.
+            QTimer::singleShot(0, parent(), [owner = parent()] { new ContrastPortal(owner); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void FollowDesktopContrast() {
     if (SessionBusKnown())
-        new ContrastPortal(QCoreApplication::instance());
+        new AfterFirstFrame(QCoreApplication::instance());
 }
 
 } // namespace ui

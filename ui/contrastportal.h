@@ -35,7 +35,8 @@ private:
     std::optional<bool> dark_;
 };
 
-// Starts following the desktop's contrast setting, if there is a session bus; returns at once.
+// Starts following the desktop's contrast setting, if there is a session bus, once the first window has
+// been painted; returns at once.
 void FollowDesktopContrast();
 
 } // namespace ui

@@ -1,3 +1,4 @@
+#include "../../ui/contrastportal.h"
 #include "ui/startup.h"
 #include "uitest.h"
 
@@ -8,10 +9,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -276,4 +279,32 @@ TEST_F(StartupTest, TheWholeCheckBoxTicks) {
     QTest::keyClick(note->windowHandle(), Qt::Key_Tab);
     ASSERT_EQ(chk, QApplication::focusWidget());
     EXPECT_NE(unfocused, chk->grab().toImage());
+}
+
+// The desktop's contrast setting is asked for only once the first window has been painted, so that nothing
+// on the session bus can delay it; after that, the program follows the setting.
+TEST_F(StartupTest, DesktopContrastIsAskedForAfterTheFirstPaint) {
+    QTemporaryDir nobody;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(nobody.filePath("bus")));
+    const auto asking = [] {
+        return qApp->findChildren<ui::ContrastPortal*>(Qt::FindDirectChildrenOnly).size();
+    };
+    std::vector<qsizetype> askingAtPaint;
+    EventWatch paints("frmNote", [&](const QEvent* e) {
+        if (e->type() == QEvent::Paint)
+            askingAtPaint.push_back(asking());
+        return false;
+    });
+
+    ui::FollowDesktopContrast();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, asking()) << "asked before any window was shown";
+    Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window("frmNote")));
+    EXPECT_TRUE(WaitFor([&] { return asking() == 1; })) << asking() << " askers after the first paint";
+    ASSERT_FALSE(askingAtPaint.empty());
+    EXPECT_EQ(0, askingAtPaint.front()) << "asked before the first paint";
+
+    qDeleteAll(qApp->findChildren<ui::ContrastPortal*>(Qt::FindDirectChildrenOnly));
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
