@@ -4,7 +4,10 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -44,6 +47,10 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 }
 
 void Recolour(QWidget* window, std::span<const Painted> colours, Look look) {
+    // Each element takes all its colours in one palette: every palette set is sent through the element
+    // and its children. The elements keep the order of their first row, so that the window comes before
+    // what it holds, and each reads its palette only then, with what it inherits already in the new look.
+    std::vector<std::pair<QWidget*, std::vector<const Painted*>>> elements;
     for (const Painted& colour : colours) {
         const QString name = QString::fromLatin1(colour.element);
         QWidget* element = window->objectName() == name
@@ -52,8 +59,18 @@ void Recolour(QWidget* window, std::span<const Painted> colours, Look look) {
         // A name the window does not have is a slip in its table of colours, which would leave that
         // element in the colours of another look.
         Q_ASSERT_X(element, "Recolour", colour.element);
-        if (element)
-            SetColour(element, colour.role, QColor::fromRgb(Colour(look, colour.paint)));
+        if (!element)
+            continue;
+        auto known = std::ranges::find(elements, element, &decltype(elements)::value_type::first);
+        if (known == elements.end())
+            known = elements.insert(known, {element, {}});
+        known->second.push_back(&colour);
+    }
+    for (const auto& [element, rows] : elements) {
+        QPalette palette = element->palette();
+        for (const Painted* row : rows)
+            palette.setColor(row->role, QColor::fromRgb(Colour(look, row->paint)));
+        element->setPalette(palette);
     }
 }
 
