@@ -40,12 +40,6 @@ QFont SansSerif(double points, bool bold, bool underline) {
     return font;
 }
 
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
 void Recolour(QWidget* window, std::span<const Painted> colours, Look look) {
     // Each element takes all its colours in one palette: every palette set is sent through the element
     // and its children. The elements keep the order of their first row, so that the window comes before

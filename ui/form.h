@@ -39,9 +39,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
 // A command button (see CommandButton) showing `text`.
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text);
 
-// Sets a widget's palette colour for a role without touching the rest of its palette.
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
-
 // One colour of a window: the paint its element `element` (the window itself, by its own name) takes for
 // the palette role `role`.
 struct Painted {
