@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPointer>
 
 namespace ui {
 
@@ -32,8 +33,12 @@ void ColourDialogs(Look look) {
 } // namespace
 
 Looks& Looks::Instance() {
-    static Looks looks;
-    return looks;
+    static QPointer<Looks> looks;
+    if (!looks) {
+        Q_ASSERT(QCoreApplication::instance());
+        looks = new Looks(QCoreApplication::instance());
+    }
+    return *looks;
 }
 
 void Looks::Set(Look look) {

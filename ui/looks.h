@@ -12,9 +12,14 @@
 // and white alike; on black, dark enough to stay apart from the light grey the style frames the list in.
 namespace ui {
 
-enum class Look { Written, HighContrastLight, HighContrastDark };
+enum class Look {
+    Written,
+    HighContrastLight,
+    HighContrastDark,
+    Count // not a look: how many there are
+};
 
-inline constexpr std::size_t lookCount = 3;
+inline constexpr auto lookCount = static_cast<std::size_t>(Look::Count);
 
 // What is painted. Adding one means adding its row to `paints` below; a row must give every look.
 enum class Paint {
@@ -155,6 +160,7 @@ constexpr QRgb Colour(Look look, Paint paint) {
 }
 
 // The look the windows show now, and news of a change; windows recolour themselves on `changed`.
+// There is one for each application object, which owns it: a new application starts in the written look.
 class Looks : public QObject {
     Q_OBJECT
 
@@ -167,6 +173,8 @@ signals:
     void changed(ui::Look look);
 
 private:
+    explicit Looks(QObject* application) : QObject(application) {}
+
     Look current_ = Look::Written;
 };
 
