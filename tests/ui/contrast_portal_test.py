@@ -14,7 +14,9 @@ runs, on and off again, timed from the signal to the changed pixels, and the wri
 for pixel.
 Gnome: with Debian's own xdg-desktop-portal and its GTK backend, whatever XDG_CURRENT_DESKTOP names (GNOME,
 XFCE, or nothing): the calculator opens in the look GNOME's high-contrast and color-scheme keys ask for, and
-`gsettings set` of the high-contrast key switches the window, both ways, as a GNOME user does.
+`gsettings set` of the high-contrast key switches the window, both ways, as a GNOME user does. Where the GTK
+backend cannot open the display, the portal has no settings: the written look, and its error ends the asking.
+The portal is asked one question in every run, as a bus monitor sees it.
 
 Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing.
 """
@@ -37,6 +39,7 @@ WAIT = 10.0
 POLL = 0.02
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAND_IN = os.path.join(HERE, "stand_in_portal.py")
+NAME = "org.freedesktop.portal.Desktop"
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 GTK_PORTAL = "/usr/libexec/xdg-desktop-portal-gtk"
 PROGRAMS = {"xdotool": "xdotool", "xwd": "x11-apps", "dbus-monitor": "dbus-bin", PORTAL: "xdg-desktop-portal",
@@ -177,6 +180,43 @@ class StandIn:
         return [line.split()[1] for line in self.said if line.startswith("asked ")]
 
 
+class BusQuestions:
+    """The questions put to the portal's name, as a bus monitor sees them: for a real portal, or none."""
+
+    def __init__(self, desktop):
+        self.monitor = desktop.spawn("questions", [
+            "dbus-monitor", "--session", f"type='method_call',destination='{NAME}'",
+            "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged'"])
+        wait_for("the bus monitor", lambda: b"member=NameAcquired" in open(self.monitor.log, "rb").read())
+
+    def seen(self):
+        """The questions of each caller, and the callers that have left the bus since."""
+        questions, gone = {}, set()
+        lines = open(self.monitor.log, errors="replace").read().splitlines()
+        for i, line in enumerate(lines):
+            fields = dict(field.split("=", 1) for field in line.replace(";", "").split() if "=" in field)
+            if line.startswith("method call") and fields.get("destination") == NAME:
+                questions.setdefault(fields["sender"], []).append(fields["member"])
+            elif line.startswith("signal") and fields.get("member") == "NameOwnerChanged":
+                args = [arg.strip() for arg in lines[i + 1:i + 4]]
+                if len(args) == 3 and all(arg.startswith('string "') for arg in args):
+                    name, _, new = (arg[len('string "'):-1] for arg in args)
+                    if not new and name in questions:
+                        gone.add(name)
+        return questions, gone
+
+    def questions(self, desktop, program):
+        """Ends the program, the only caller since the monitor started, once it has asked, and gives every
+        question it asked; the bus passes them on before it announces the end."""
+        wait_for("the program's question", lambda: self.seen()[0])
+        desktop.stop(program)
+        def left():
+            questions, gone = self.seen()
+            return gone and [member for caller in gone for member in questions[caller]]
+
+        return wait_for("the program leaving the bus", left)
+
+
 def asked_once(run, portal, desktop, program):
     questions = portal.questions(desktop, program)
     run.check(questions == ["ReadAll"], f"the portal was asked one question, ReadAll: {' '.join(questions)}")
@@ -186,6 +226,7 @@ def no_portal(ostrel, run, desktop):
     # Debian's portal is installed, and the bus could start it; the program must not.
     monitor = desktop.spawn("dbus-monitor", ["dbus-monitor", "--session", "type='error'"])
     wait_for("the bus monitor", lambda: b"member=NameAcquired" in open(monitor.log, "rb").read())
+    bus = BusQuestions(desktop)
     program, window = run.start(ostrel)
     run.check(run.first_look(window) == "written", "without a portal: the written look")
     # The bus answers a question that may not start its receiver with NameHasNoOwner.
@@ -194,6 +235,7 @@ def no_portal(ostrel, run, desktop):
     owner = desktop.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
                          "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.portal.Desktop"])
     run.check("boolean false" in owner, "the installed portal was not started for the question")
+    asked_once(run, bus, desktop, program)
 
 
 def silent_portal(ostrel, run, desktop):
@@ -295,6 +337,7 @@ def real_portal(name, contrast, scheme):
             return reply.returncode == 0 and f"'high-contrast': <{contrast}>" in reply.stdout
 
         wait_for("Debian's portal serving GNOME's setting", settings_served)
+        bus = BusQuestions(desktop)
         program, window = run.start(ostrel, dict(env, QT_QPA_PLATFORM="xcb"))
         run.turns(window, looks[contrast], time.monotonic())
         run.check(True, f"XDG_CURRENT_DESKTOP {name or 'unset'}, high-contrast {contrast}, color-scheme {scheme}:"
@@ -305,14 +348,40 @@ def real_portal(name, contrast, scheme):
             took = run.turns(window, looks[value], since)
             run.check(True, f"gsettings set high-contrast {value}: the {looks[value]} look, {took * 1000:.0f} ms"
                             " from the command's start")
-        desktop.stop(program)
+        asked_once(run, bus, desktop, program)
 
     case.__name__ = f"real_portal_{name}"
     return case
 
 
+def real_portal_without_display(ostrel, run, desktop):
+    # The GTK backend the bus starts for the portal cannot open a display, and ends; the portal then has no
+    # settings, and answers the question with an error.
+    desktop.run(["dbus-update-activation-environment", "DISPLAY="])
+    gsettings(desktop.env, *GNOME, "true")
+    desktop.spawn("portal", [PORTAL], env=desktop.env_with(DISPLAY=None))
+
+    def settings_missing():
+        reply = subprocess.run(["gdbus", "introspect", "--session", "--dest", NAME, "--object-path",
+                                "/org/freedesktop/portal/desktop"], env=desktop.env, capture_output=True, text=True,
+                               timeout=WAIT)
+        return reply.returncode == 0 and "interface org.freedesktop.portal.Settings " not in reply.stdout
+
+    wait_for("Debian's portal without settings", settings_missing)
+    bus = BusQuestions(desktop)
+    program, window = run.start(ostrel)
+    run.check(run.first_look(window) == "written", "a real portal without settings: the written look")
+    wait_for("the program's question", lambda: bus.seen()[0])
+    # A change announced after the error: once it shows, the error has been taken in, and any question that
+    # followed it has been sent. (Announced by the test: this portal has no settings to announce.)
+    desktop.run(["gdbus", "emit", "--session", "--object-path", "/org/freedesktop/portal/desktop", "--signal",
+                 "org.freedesktop.portal.Settings.SettingChanged", *GNOME, "<true>"])
+    run.turns(window, "light", time.monotonic())
+    asked_once(run, bus, desktop, program)
+
+
 REAL_CASES = (real_portal("GNOME", "false", "default"), real_portal("XFCE", "true", "default"),
-              real_portal(None, "true", "prefer-dark"))
+              real_portal(None, "true", "prefer-dark"), real_portal_without_display)
 
 
 def main():
