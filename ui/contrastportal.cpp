@@ -3,15 +3,17 @@
 #include "looks.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace ui {
 
@@ -23,16 +25,9 @@ const QString settings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString gnomeAccessibility = QStringLiteral("org.gnome.desktop.a11y.interface");
 
-// Portals of interface version 1 answer Read with the value wrapped in one more variant.
-QVariant Unwrapped(QVariant value) {
-    while (value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
-}
-
-// The start-up never waits for the portal: every question is sent without waiting, and the answer is
+// The start-up never waits for the portal: the one question is sent without waiting, and the answer is
 // applied when it comes. The window is drawn at once in the look known by then, the written one unless
-// the answer was quicker, and changes once when a later answer asks for more contrast. The alternative,
+// the answer was quicker, and changes once when the answer asks for more contrast. The alternative,
 // asking only a portal already running, would still wait for the bus to say whether it runs, and then
 // for the answer, before the first frame; a portal that has hung would hang the start.
 // Nothing is started to answer: a portal that is not running would be started by the bus, and on a
@@ -59,10 +54,40 @@ bool SessionBusKnown() {
 
 } // namespace
 
+bool DesktopSettings::Take(const QString& group, const QString& key, const QVariant& value) {
+    if (group == appearance && key == QLatin1String("contrast"))
+        contrast = value.toUInt() == 1;
+    else if (group == appearance && key == QLatin1String("color-scheme"))
+        dark = value.toUInt() == 1;
+    else if (group == gnomeAccessibility && key == QLatin1String("high-contrast"))
+        gnomeContrast = value.toBool();
+    else
+        return false;
+    return true;
+}
+
+DesktopSettings Answered(const QMap<QString, QVariantMap>& answer, DesktopSettings changed) {
+    DesktopSettings answered;
+    for (auto group = answer.begin(); group != answer.end(); ++group)
+        for (auto setting = group->begin(); setting != group->end(); ++setting)
+            answered.Take(group.key(), setting.key(), setting.value());
+    for (auto part : {&DesktopSettings::contrast, &DesktopSettings::gnomeContrast, &DesktopSettings::dark})
+        if (!(changed.*part))
+            changed.*part = answered.*part;
+    return changed;
+}
+
+Look LookFor(const DesktopSettings& settings) {
+    if (!settings.contrast.value_or(settings.gnomeContrast.value_or(false)))
+        return Look::Written;
+    return settings.dark.value_or(false) ? Look::HighContrastDark : Look::HighContrastLight;
+}
+
 ContrastPortal::ContrastPortal(QObject* parent) : QObject(parent) {
     Ask();
 }
 
+// One question, which every version of the interface answers: all settings of the two namespaces.
 void ContrastPortal::Ask() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -70,78 +95,21 @@ void ContrastPortal::Ask() {
     // Any sender: naming the portal would make the bus library ask the bus for its owner, and wait.
     bus.connect(QString(), path, settings, QStringLiteral("SettingChanged"), this,
                 SLOT(SettingChanged(QString, QString, QDBusVariant)));
-    ++waiting_;
-    Send(QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                        QStringLiteral("Get"))
-             << settings << QStringLiteral("version"),
+    Send(QDBusMessage::createMethodCall(service, path, settings, QStringLiteral("ReadAll"))
+             << QStringList{appearance, gnomeAccessibility},
          this, [this](const QDBusMessage& answer) {
-             // No portal, or one without settings: the written look stays.
-             if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
-                 --waiting_;
-                 return;
-             }
-             readOne_ = Unwrapped(answer.arguments().front()).toUInt() >= 2;
-             Read(appearance, QStringLiteral("contrast"), [this](std::optional<QVariant> value) {
-                 if (value) {
-                     if (!contrast_)
-                         contrast_ = value->toUInt() == 1;
-                     return;
-                 }
-                 // A portal without the standard setting may still pass on GNOME's own.
-                 Read(gnomeAccessibility, QStringLiteral("high-contrast"),
-                      [this](std::optional<QVariant> on) {
-                          if (!gnomeContrast_)
-                              gnomeContrast_ = on && on->toBool();
-                      });
-             });
-             Read(appearance, QStringLiteral("color-scheme"), [this](std::optional<QVariant> scheme) {
-                 if (!dark_)
-                     dark_ = scheme && scheme->toUInt() == 1;
-             });
-             Answered();
-         });
-}
-
-void ContrastPortal::Read(const QString& group, const QString& key,
-                          std::function<void(std::optional<QVariant>)> use) {
-    ++waiting_;
-    Send(QDBusMessage::createMethodCall(service, path, settings,
-                                        readOne_ ? QStringLiteral("ReadOne") : QStringLiteral("Read"))
-             << group << key,
-         this, [this, use = std::move(use)](const QDBusMessage& answer) {
+             // An error (no portal, or one without settings) ends the asking too; changes still count.
              if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
-                 use(Unwrapped(answer.arguments().front()));
-             else
-                 use(std::nullopt);
-             Answered();
+                 settings_ =
+                     Answered(qdbus_cast<QMap<QString, QVariantMap>>(answer.arguments().front()), settings_);
+             answered_ = true;
+             Looks::Instance().Set(LookFor(settings_));
          });
-}
-
-// The look changes once all the first answers are in, so that it changes once.
-void ContrastPortal::Answered() {
-    if (--waiting_ == 0)
-        Show();
 }
 
 void ContrastPortal::SettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    const QVariant setting = Unwrapped(value.variant());
-    if (group == appearance && key == QLatin1String("contrast"))
-        contrast_ = setting.toUInt() == 1;
-    else if (group == appearance && key == QLatin1String("color-scheme"))
-        dark_ = setting.toUInt() == 1;
-    else if (group == gnomeAccessibility && key == QLatin1String("high-contrast"))
-        gnomeContrast_ = setting.toBool();
-    else
-        return;
-    if (waiting_ == 0)
-        Show();
-}
-
-void ContrastPortal::Show() {
-    Look look = Look::Written;
-    if (contrast_.value_or(gnomeContrast_.value_or(false)))
-        look = dark_.value_or(false) ? Look::HighContrastDark : Look::HighContrastLight;
-    Looks::Instance().Set(look);
+    if (settings_.Take(group, key, value.variant()) && answered_)
+        Looks::Instance().Set(LookFor(settings_));
 }
 
 namespace {

@@ -7,11 +7,16 @@ Usage: contrast_portal_test.py PATH_TO_OSTREL StandIn|Gnome
 StandIn: with the tests' own portal (stand_in_portal.py): the calculator opens in the written look without a
 portal, beside one that never answers, and beside a portal that is installed but not running, which it must
 not start; it opens in the light higher-contrast look when a Debian 12 portal passes on GNOME's setting, and
-in the dark one when a newer portal says "contrast" and "prefer dark". Then the setting is switched while it
+in the dark one when a newer portal says "contrast" and "prefer dark"; it keeps the written look beside a
+portal that has neither contrast key, as KDE Plasma 5.27's, and beside one without settings, whose error
+ends the asking. Every portal is asked one question in the whole run. Then the setting is switched while it
 runs, on and off again, timed from the signal to the changed pixels, and the written look comes back pixel
 for pixel.
-Gnome: with Debian's own xdg-desktop-portal and its GTK backend, `gsettings set` of GNOME's high-contrast key
-switches the window, both ways, as a GNOME user does.
+Gnome: with Debian's own xdg-desktop-portal and its GTK backend, whatever XDG_CURRENT_DESKTOP names (GNOME,
+XFCE, or nothing): the calculator opens in the look GNOME's high-contrast and color-scheme keys ask for, and
+`gsettings set` of the high-contrast key switches the window, both ways, as a GNOME user does. Where the GTK
+backend cannot open the display, the portal has no settings: the written look, and its error ends the asking.
+The portal is asked one question in every run, as a bus monitor sees it.
 
 Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing.
 """
@@ -34,6 +39,7 @@ WAIT = 10.0
 POLL = 0.02
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAND_IN = os.path.join(HERE, "stand_in_portal.py")
+NAME = "org.freedesktop.portal.Desktop"
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 GTK_PORTAL = "/usr/libexec/xdg-desktop-portal-gtk"
 PROGRAMS = {"xdotool": "xdotool", "xwd": "x11-apps", "dbus-monitor": "dbus-bin", PORTAL: "xdg-desktop-portal",
@@ -129,8 +135,9 @@ class Run:
 
 
 class StandIn:
-    def __init__(self, desktop, version, settings=(), silent=False):
+    def __init__(self, desktop, version, settings=(), silent=False, without_settings=False):
         argv = ["/usr/bin/python3", STAND_IN, "--version", str(version)] + (["--silent"] if silent else [])
+        argv += ["--without-settings"] if without_settings else []
         for (group, key), (kind, value) in settings:
             argv += [group, key, kind, value]
         read_end, self.write = os.pipe()
@@ -140,6 +147,7 @@ class StandIn:
         os.close(read_end)
         os.close(out_write)
         self.buffer = b""
+        self.said = []
         self.expect("ready")
 
     def expect(self, start):
@@ -148,6 +156,7 @@ class StandIn:
         while True:
             while b"\n" in self.buffer:
                 line, self.buffer = self.buffer.split(b"\n", 1)
+                self.said.append(line.decode())
                 if line.decode().startswith(start):
                     return line.decode().split()
             remaining = end - time.monotonic()
@@ -163,11 +172,61 @@ class StandIn:
         os.write(self.write, f"set {setting[0]} {setting[1]} {kind} {value}\n".encode())
         return float(self.expect("sent")[1])
 
+    def questions(self, desktop, program):
+        """Ends the program, and gives every question it asked the portal; the portal hears of its end
+        after all of them."""
+        desktop.stop(program)
+        self.expect("gone")
+        return [line.split()[1] for line in self.said if line.startswith("asked ")]
+
+
+class BusQuestions:
+    """The questions put to the portal's name, as a bus monitor sees them: for a real portal, or none."""
+
+    def __init__(self, desktop):
+        self.monitor = desktop.spawn("questions", [
+            "dbus-monitor", "--session", f"type='method_call',destination='{NAME}'",
+            "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged'"])
+        wait_for("the bus monitor", lambda: b"member=NameAcquired" in open(self.monitor.log, "rb").read())
+
+    def seen(self):
+        """The questions of each caller, and the callers that have left the bus since."""
+        questions, gone = {}, set()
+        lines = open(self.monitor.log, errors="replace").read().splitlines()
+        for i, line in enumerate(lines):
+            fields = dict(field.split("=", 1) for field in line.replace(";", "").split() if "=" in field)
+            if line.startswith("method call") and fields.get("destination") == NAME:
+                questions.setdefault(fields["sender"], []).append(fields["member"])
+            elif line.startswith("signal") and fields.get("member") == "NameOwnerChanged":
+                args = [arg.strip() for arg in lines[i + 1:i + 4]]
+                if len(args) == 3 and all(arg.startswith('string "') for arg in args):
+                    name, _, new = (arg[len('string "'):-1] for arg in args)
+                    if not new and name in questions:
+                        gone.add(name)
+        return questions, gone
+
+    def questions(self, desktop, program):
+        """Ends the program, the only caller since the monitor started, once it has asked, and gives every
+        question it asked; the bus passes them on before it announces the end."""
+        wait_for("the program's question", lambda: self.seen()[0])
+        desktop.stop(program)
+        def left():
+            questions, gone = self.seen()
+            return gone and [member for caller in gone for member in questions[caller]]
+
+        return wait_for("the program leaving the bus", left)
+
+
+def asked_once(run, portal, desktop, program):
+    questions = portal.questions(desktop, program)
+    run.check(questions == ["ReadAll"], f"the portal was asked one question, ReadAll: {' '.join(questions)}")
+
 
 def no_portal(ostrel, run, desktop):
     # Debian's portal is installed, and the bus could start it; the program must not.
     monitor = desktop.spawn("dbus-monitor", ["dbus-monitor", "--session", "type='error'"])
     wait_for("the bus monitor", lambda: b"member=NameAcquired" in open(monitor.log, "rb").read())
+    bus = BusQuestions(desktop)
     program, window = run.start(ostrel)
     run.check(run.first_look(window) == "written", "without a portal: the written look")
     # The bus answers a question that may not start its receiver with NameHasNoOwner.
@@ -176,6 +235,7 @@ def no_portal(ostrel, run, desktop):
     owner = desktop.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
                          "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.portal.Desktop"])
     run.check("boolean false" in owner, "the installed portal was not started for the question")
+    asked_once(run, bus, desktop, program)
 
 
 def silent_portal(ostrel, run, desktop):
@@ -185,6 +245,33 @@ def silent_portal(ostrel, run, desktop):
     run.check(run.first_look(window) == "written", "beside a portal that never answers: the written look")
     portal.expect("asked")
     print(f"     first frame beside the silent portal after {time.monotonic() - begun:.2f} s")
+    asked_once(run, portal, desktop, program)
+
+
+def portal_without_settings(ostrel, run, desktop):
+    portal = StandIn(desktop, 1, without_settings=True)
+    program, window = run.start(ostrel)
+    run.check(run.first_look(window) == "written", "beside a portal without settings: the written look")
+    portal.expect("asked")
+    # The change comes after the error; once it shows, the error has been taken in, and any question that
+    # followed it has been sent.
+    portal.set(GNOME, "b", "true")
+    run.turns(window, "light", time.monotonic())
+    run.check(True, "a change after the error answer still counts")
+    asked_once(run, portal, desktop, program)
+
+
+def kde_portal(ostrel, run, desktop):
+    # KDE Plasma 5.27's portal has color-scheme only: prefer dark is no wish for contrast.
+    portal = StandIn(desktop, 1, [(SCHEME, ("u", "1"))])
+    program, window = run.start(ostrel)
+    run.check(run.first_look(window) == "written", "a portal without either contrast key: the written look")
+    portal.expect("asked")
+    run.turns(window, "dark", portal.set(CONTRAST, "u", "1"))
+    run.check(True, "the standard contrast key announced later, with the answer's prefer dark: the dark look")
+    run.turns(window, "written", portal.set(CONTRAST, "u", "0"))
+    run.check(True, "and off again: the written look")
+    asked_once(run, portal, desktop, program)
 
 
 def newer_portal(ostrel, run, desktop):
@@ -192,8 +279,7 @@ def newer_portal(ostrel, run, desktop):
     program, window = run.start(ostrel)
     run.turns(window, "dark", time.monotonic())
     run.check(True, "a newer portal's contrast and dark: the dark look")
-    portal.expect("asked ReadOne")
-    run.check(True, "a newer portal is asked with ReadOne")
+    asked_once(run, portal, desktop, program)
 
 
 def debian_portal(ostrel, run, desktop):
@@ -214,36 +300,88 @@ def debian_portal(ostrel, run, desktop):
     run.turns(window, "light", time.monotonic())
     took = run.turns(window, "dark", portal.set(SCHEME, "u", "1"))
     run.check(True, f"prefer dark while running: the dark look, {took * 1000:.0f} ms from the signal")
+    asked_once(run, portal, desktop, program)
 
 
-STAND_IN_CASES = (no_portal, silent_portal, newer_portal, debian_portal)
+STAND_IN_CASES = (no_portal, silent_portal, portal_without_settings, kde_portal, newer_portal, debian_portal)
 
 
-def gnome(ostrel, run, desktop):
-    env = desktop.env_with(XDG_CURRENT_DESKTOP="GNOME")
-    subprocess.run(["gsettings", "set", "org.gnome.desktop.a11y.interface", "high-contrast", "false"], env=env,
-                   check=True, timeout=WAIT)
-    desktop.spawn("portal-gtk", [GTK_PORTAL], env=env)
-    desktop.spawn("portal", [PORTAL], env=env)
+def gsettings(env, schema, key, value):
+    subprocess.run(["gsettings", "set", schema, key, value], env=env, check=True, timeout=WAIT)
 
-    def settings_served():
-        reply = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop",
-                                "--object-path", "/org/freedesktop/portal/desktop", "--method",
-                                "org.freedesktop.portal.Settings.Read", *GNOME], env=env, capture_output=True,
-                               text=True, timeout=WAIT)
-        return reply.returncode == 0 and "false" in reply.stdout
 
-    wait_for("Debian's portal serving GNOME's setting", settings_served)
-    program, window = run.start(ostrel, dict(env, QT_QPA_PLATFORM="xcb"))
-    run.check(run.first_look(window) == "written", "GNOME's high-contrast off: the written look")
-    for value, look in (("true", "light"), ("false", "written")):
-        since = time.monotonic()
-        subprocess.run(["gsettings", "set", "org.gnome.desktop.a11y.interface", "high-contrast", value], env=env,
-                       check=True, timeout=WAIT)
-        took = run.turns(window, look, since)
-        run.check(True, f"gsettings set high-contrast {value}: the {look} look, {took * 1000:.0f} ms from the"
-                        " command's start")
-    desktop.stop(program)
+def real_portal(name, contrast, scheme):
+    """A case with Debian's portal, started with XDG_CURRENT_DESKTOP=name (None: unset) after GNOME's
+    high-contrast key was set to `contrast` and its color-scheme to `scheme`."""
+    looks = {"false": "written", "true": "dark" if scheme == "prefer-dark" else "light"}
+
+    def case(ostrel, run, desktop):
+        env = desktop.env_with(XDG_CURRENT_DESKTOP=name)
+        gsettings(env, *GNOME, contrast)
+        gsettings(env, "org.gnome.desktop.interface", "color-scheme", scheme)
+        # Its .portal file names GNOME; elsewhere the bus starts the backend when the portal asks for it.
+        if name == "GNOME":
+            desktop.spawn("portal-gtk", [GTK_PORTAL], env=env)
+        desktop.spawn("portal", [PORTAL], env=env)
+
+        def settings_served():
+            # Asked only once the portal has its name, lest the question start a second one.
+            owner = desktop.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                 "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.portal.Desktop"])
+            if "boolean true" not in owner:
+                return False
+            reply = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop",
+                                    "--object-path", "/org/freedesktop/portal/desktop", "--method",
+                                    "org.freedesktop.portal.Settings.ReadAll", f"['{GNOME[0]}']"], env=env,
+                                   capture_output=True, text=True, timeout=WAIT)
+            return reply.returncode == 0 and f"'high-contrast': <{contrast}>" in reply.stdout
+
+        wait_for("Debian's portal serving GNOME's setting", settings_served)
+        bus = BusQuestions(desktop)
+        program, window = run.start(ostrel, dict(env, QT_QPA_PLATFORM="xcb"))
+        run.turns(window, looks[contrast], time.monotonic())
+        run.check(True, f"XDG_CURRENT_DESKTOP {name or 'unset'}, high-contrast {contrast}, color-scheme {scheme}:"
+                        f" the {looks[contrast]} look")
+        for value in ("true", "false") if contrast == "false" else ("false", "true"):
+            since = time.monotonic()
+            gsettings(env, *GNOME, value)
+            took = run.turns(window, looks[value], since)
+            run.check(True, f"gsettings set high-contrast {value}: the {looks[value]} look, {took * 1000:.0f} ms"
+                            " from the command's start")
+        asked_once(run, bus, desktop, program)
+
+    case.__name__ = f"real_portal_{name}"
+    return case
+
+
+def real_portal_without_display(ostrel, run, desktop):
+    # The GTK backend the bus starts for the portal cannot open a display, and ends; the portal then has no
+    # settings, and answers the question with an error.
+    desktop.run(["dbus-update-activation-environment", "DISPLAY="])
+    gsettings(desktop.env, *GNOME, "true")
+    desktop.spawn("portal", [PORTAL], env=desktop.env_with(DISPLAY=None))
+
+    def settings_missing():
+        reply = subprocess.run(["gdbus", "introspect", "--session", "--dest", NAME, "--object-path",
+                                "/org/freedesktop/portal/desktop"], env=desktop.env, capture_output=True, text=True,
+                               timeout=WAIT)
+        return reply.returncode == 0 and "interface org.freedesktop.portal.Settings " not in reply.stdout
+
+    wait_for("Debian's portal without settings", settings_missing)
+    bus = BusQuestions(desktop)
+    program, window = run.start(ostrel)
+    run.check(run.first_look(window) == "written", "a real portal without settings: the written look")
+    wait_for("the program's question", lambda: bus.seen()[0])
+    # A change announced after the error: once it shows, the error has been taken in, and any question that
+    # followed it has been sent. (Announced by the test: this portal has no settings to announce.)
+    desktop.run(["gdbus", "emit", "--session", "--object-path", "/org/freedesktop/portal/desktop", "--signal",
+                 "org.freedesktop.portal.Settings.SettingChanged", *GNOME, "<true>"])
+    run.turns(window, "light", time.monotonic())
+    asked_once(run, bus, desktop, program)
+
+
+REAL_CASES = (real_portal("GNOME", "false", "default"), real_portal("XFCE", "true", "default"),
+              real_portal(None, "true", "prefer-dark"), real_portal_without_display)
 
 
 def main():
@@ -257,7 +395,7 @@ def main():
     ostrel = os.path.abspath(sys.argv[1])
     failures = 0
     # Each case on a desktop of its own, so that nothing one leaves running reaches the next.
-    for case in STAND_IN_CASES if sys.argv[2] == "StandIn" else (gnome,):
+    for case in STAND_IN_CASES if sys.argv[2] == "StandIn" else REAL_CASES:
         try:
             with VirtualDesktop(buses=True) as desktop:
                 run = Run(desktop)

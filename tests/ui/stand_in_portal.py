@@ -2,16 +2,20 @@
 """A settings portal of the tests' own on the session bus: org.freedesktop.portal.Desktop, serving
 org.freedesktop.portal.Settings at /org/freedesktop/portal/desktop.
 
-Usage: stand_in_portal.py --version 1|2 [--silent] [NAMESPACE KEY TYPE VALUE]...
+Usage: stand_in_portal.py --version 1|2 [--silent | --without-settings] [NAMESPACE KEY TYPE VALUE]...
 
---version 1 answers as Debian 12's portal does: Read only (ReadOne is an unknown method), each value
-wrapped in a second variant. --version 2 has ReadOne as well, answering the value in one variant.
-A setting it was not given answers org.freedesktop.portal.Error.NotFound. --silent takes the name and never
-answers a call.
+--version 1 answers as Debian 12's portal does: ReadAll and Read, but ReadOne is an unknown method, and Read
+wraps the value in a second variant. --version 2 has ReadOne as well, and Read answers the value in one
+variant. ReadAll answers each value in one variant in both, and of the namespaces asked for only those that
+hold a setting, as Debian 12's portal does. A setting it was not given answers
+org.freedesktop.portal.Error.NotFound. --silent takes the name and never answers a call.
+--without-settings answers every call as Debian 12's portal does when it has no settings backend (one that
+cannot open the display): the interface is unknown.
 
-Prints "ready" once it owns the name, "asked METHOD" for every call, and reads commands from its standard
-input, one a line: "set NAMESPACE KEY TYPE VALUE" changes a setting and sends SettingChanged, then prints
-"sent SECONDS", the monotonic clock just after sending.
+Prints "ready" once it owns the name, "asked METHOD" for every call ("asked version" for the property),
+and "gone" when a program that asked has left the bus, after every call it made. Reads commands from its
+standard input, one a line: "set NAMESPACE KEY TYPE VALUE" changes a setting and sends SettingChanged, then
+prints "sent SECONDS", the monotonic clock just after sending.
 """
 
 import argparse
@@ -52,6 +56,7 @@ READ_ONE = """<method name="ReadOne">
     </method>"""
 PATH = "/org/freedesktop/portal/desktop"
 INTERFACE = "org.freedesktop.portal.Settings"
+UNKNOWN = f"No such interface “{INTERFACE}” on object at path {PATH}"
 
 
 def value(kind, text):
@@ -67,7 +72,9 @@ def say(line):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--version", type=int, choices=(1, 2), required=True)
-    parser.add_argument("--silent", action="store_true")
+    answers = parser.add_mutually_exclusive_group()
+    answers.add_argument("--silent", action="store_true")
+    answers.add_argument("--without-settings", action="store_true")
     parser.add_argument("settings", nargs="*")
     args = parser.parse_args()
     if len(args.settings) % 4:
@@ -80,14 +87,24 @@ def main():
     bus = Gio.bus_get_sync(Gio.BusType.SESSION)
     info = Gio.DBusNodeInfo.new_for_xml(XML % (READ_ONE if args.version >= 2 else "")).interfaces[0]
     kept = []  # calls left unanswered stay alive, so that GLib does not answer them on their behalf
+    askers = set()
 
     def on_call(connection, sender, path, interface, method, parameters, invocation):
         say(f"asked {method}")
+        askers.add(sender)
         if args.silent:
             kept.append(invocation)
             return
+        if args.without_settings:
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", UNKNOWN)
+            return
         if method == "ReadAll":
-            invocation.return_dbus_error("org.freedesktop.DBus.Error.NotSupported", "not in this stand-in")
+            (wanted,) = parameters.unpack()
+            found = {}
+            for (group, key), setting in settings.items():
+                if not wanted or group in wanted:
+                    found.setdefault(group, {})[key] = setting
+            invocation.return_value(GLib.Variant("(a{sa{sv}})", (found,)))
             return
         group, key = parameters.unpack()
         found = settings.get((group, key))
@@ -100,9 +117,21 @@ def main():
 
     def on_property(connection, sender, path, interface, name):
         say("asked version")
+        askers.add(sender)
+        if args.without_settings:
+            raise GLib.Error(UNKNOWN)
         return GLib.Variant("u", args.version)
 
+    def on_owner(connection, sender, path, interface, signal, parameters):
+        name, _, new = parameters.unpack()
+        if not new and name in askers:
+            askers.discard(name)
+            say("gone")
+
     bus.register_object(PATH, info, on_call, on_property, None)
+    # Delivered in the order the bus sends it, so after the calls of the program that left.
+    bus.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                         "/org/freedesktop/DBus", None, Gio.DBusSignalFlags.NONE, on_owner)
     loop = GLib.MainLoop()
 
     def on_line(channel, condition):
