@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QVariant>
+#include <array>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -18,15 +19,8 @@ const QString gnome = QStringLiteral("org.gnome.desktop.a11y.interface");
 constexpr std::optional<bool> on = true, off = false, absent = std::nullopt;
 
 const char* Name(Look look) {
-    switch (look) {
-    case Look::Written:
-        return "written";
-    case Look::HighContrastLight:
-        return "light";
-    case Look::HighContrastDark:
-        return "dark";
-    }
-    return "?";
+    constexpr std::array<const char*, ui::lookCount> names{"written", "light", "dark"};
+    return names[static_cast<std::size_t>(look)];
 }
 
 std::string Name(std::optional<bool> key) {
