@@ -122,10 +122,7 @@ ui::LabelStyle ResultStyle(Shows shows) {
     return {};
 }
 
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
+using ui::Latin1;
 using ui::Q;
 using ui::Std;
 using ui::TwipsPoint;
