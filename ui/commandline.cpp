@@ -3,6 +3,7 @@
 #include "core/buscalc.h"
 #include "core/numbertext.h"
 #include "decimal.h"
+#include "programname.h"
 #include "stdtext.h"
 #include "ui/opening.h"
 #include "ui/results.h"
@@ -82,7 +83,7 @@ QStringList ProgramWords(const QStringList& arguments, const QList<QCommandLineO
 }
 
 int Usage(std::ostream& err, const QString& problem) {
-    err << "ostrel: " << Std(problem) << " (see ostrel --help)\n";
+    err << ErrorLine(Std(problem) + " (see " + command + " --help)");
     return usageError;
 }
 
@@ -142,14 +143,15 @@ int PrintResults(const QString& bus, const QString& multiplier, const std::strin
     out << Std(ResultLines(results)) << std::flush;
     if (!Overflowed(results))
         return 0;
-    err << "ostrel: " << Std(OverflowWarning()) << '\n';
+    err << ErrorLine(Std(OverflowWarning()));
     return 1;
 }
 
 // The help, made by the parser from the program's options.
 QString HelpText(const QCommandLineParser& parser) {
     // Without an application object the parser cannot know the program's name.
-    return QStringLiteral("Usage: ostrel [options]\n") + parser.helpText().section(u'\n', 1);
+    return QStringLiteral("Usage: %1 [options]\n").arg(QLatin1String(command)) +
+           parser.helpText().section(u'\n', 1);
 }
 
 std::optional<int> Answer(const QStringList& arguments, std::ostream& out, std::ostream& err) {
@@ -199,7 +201,7 @@ std::optional<int> Answer(const QStringList& arguments, std::ostream& out, std::
         return 0;
     }
     if (parser.isSet(versionOption)) {
-        out << "ostrel " OSTREL_VERSION "\n" << std::flush;
+        out << command << " " OSTREL_VERSION "\n" << std::flush;
         return 0;
     }
     if (parser.isSet(multiplierOption) && !parser.isSet(busOption))
@@ -223,7 +225,7 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, std::ostream&
     try {
         return Answer(arguments, out, err);
     } catch (const std::exception& error) {
-        err << "ostrel: " << error.what() << '\n';
+        err << ErrorLine(error.what());
         return 1;
     }
 }

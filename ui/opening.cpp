@@ -1,5 +1,7 @@
 #include "ui/opening.h"
 
+#include "programname.h"
+
 #include <QApplication>
 #include <QRegularExpression>
 #include <cerrno>
@@ -53,9 +55,8 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 
 // The one line the user reads when the windows cannot open.
 void CannotOpen(int fd, const QString& reason) {
-    const QByteArray line =
-        (QStringLiteral("ostrel: cannot open a display: ") + reason + u'\n').toLocal8Bit();
-    WriteAll(fd, line.constData(), static_cast<std::size_t>(line.size()));
+    const std::string line = ErrorLine("cannot open a display: " + reason.toLocal8Bit().toStdString());
+    WriteAll(fd, line.data(), line.size());
 }
 
 // What was said while Qt opened its platform, held back until it is known whether Qt could.
@@ -291,17 +292,20 @@ PlatformChoice ChoosePlatform(const Surroundings& around,
     if (display.isEmpty()) {
         if (wayland)
             return {};
-        return {{}, QStringLiteral("DISPLAY is not set (start ostrel from a desktop session)")};
+        return {{},
+                QStringLiteral("DISPLAY is not set (start %1 from a desktop session)")
+                    .arg(QLatin1String(command))};
     }
     if (answers(display))
         return {chosen.isEmpty() ? QStringLiteral("xcb") : QString(), {}};
     if (wayland)
         return {};
     return {{},
-            QStringLiteral("the X display %1 refuses the connection (check %2, or start ostrel from a "
-                           "desktop session)")
-                .arg(display, around.displayOption.isEmpty() ? QStringLiteral("DISPLAY")
-                                                             : QStringLiteral("-display"))};
+            QStringLiteral("the X display %1 refuses the connection (check %2, or start %3 from a desktop "
+                           "session)")
+                .arg(display,
+                     around.displayOption.isEmpty() ? QStringLiteral("DISPLAY") : QStringLiteral("-display"),
+                     QLatin1String(command))};
 }
 
 Opening::Opening(int argc, char** argv) : arguments_(ArgumentsForQt(argc, argv)) {
