@@ -3,6 +3,7 @@
 #include "core/buscalc.h"
 #include "core/numbertext.h"
 #include "decimal.h"
+#include "programname.h"
 #include "stdtext.h"
 #include "ui/opening.h"
 #include "ui/results.h"
@@ -28,11 +29,11 @@ public:
 
 // The option as the user typed it, without a value given with "=".
 QString Typed(const QStringList& arguments, const QString& name) {
+    const std::string wanted = Std(name);
     for (const QString& argument : arguments.mid(1)) {
-        QString option = argument.section(u'=', 0, 0);
-        if (option.startsWith(u'-') &&
-            QStringView(option).mid(option.startsWith(QLatin1String("--")) ? 2 : 1) == name)
-            return option;
+        const std::string word = Std(argument);
+        if (const OptionWord read = ReadOption(word); !read.option.empty() && read.name == wanted)
+            return Q(read.option);
     }
     return QStringLiteral("--") + name;
 }
@@ -59,31 +60,30 @@ QStringList ProgramWords(const QStringList& arguments, const QList<QCommandLineO
             words += arguments.mid(i);
             break;
         }
-        if (word.size() < 2 || !word.startsWith(u'-')) {
+        const std::string text = Std(word);
+        const OptionWord read = ReadOption(text);
+        if (read.option.empty()) {
             words.append(word);
             continue;
         }
-        const bool twoDashes = word.startsWith(QLatin1String("--"));
-        const QString name = word.mid(twoDashes ? 2 : 1).section(u'=', 0, 0);
-        const bool valueInWord = word.contains(u'=');
-        if (const QCommandLineOption* option = OwnOption(own, name)) {
+        if (const QCommandLineOption* option = OwnOption(own, Q(read.name))) {
             words.append(word);
-            if (!option->valueName().isEmpty() && !valueInWord && i + 1 < arguments.size())
+            if (!option->valueName().isEmpty() && !read.value && i + 1 < arguments.size())
                 words.append(arguments[++i]);
             continue;
         }
-        if (twoDashes && !IsPlatformOption(Std(word.section(u'=', 0, 0)))) {
+        if (read.TwoDashes() && !IsPlatformOption(read.option)) {
             words.append(word);
             continue;
         }
-        if (!valueInWord && i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-'))
+        if (!read.value && i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-'))
             ++i;
     }
     return words;
 }
 
 int Usage(std::ostream& err, const QString& problem) {
-    err << "ostrel: " << Std(problem) << " (see ostrel --help)\n";
+    err << ErrorLine(Std(problem) + " (see " + command + " --help)");
     return usageError;
 }
 
@@ -143,14 +143,15 @@ int PrintResults(const QString& bus, const QString& multiplier, const std::strin
     out << Std(ResultLines(results)) << std::flush;
     if (!Overflowed(results))
         return 0;
-    err << "ostrel: " << Std(OverflowWarning()) << '\n';
+    err << ErrorLine(Std(OverflowWarning()));
     return 1;
 }
 
 // The help, made by the parser from the program's options.
 QString HelpText(const QCommandLineParser& parser) {
     // Without an application object the parser cannot know the program's name.
-    return QStringLiteral("Usage: ostrel [options]\n") + parser.helpText().section(u'\n', 1);
+    return QStringLiteral("Usage: %1 [options]\n").arg(QLatin1String(command)) +
+           parser.helpText().section(u'\n', 1);
 }
 
 std::optional<int> Answer(const QStringList& arguments, std::ostream& out, std::ostream& err) {
@@ -200,7 +201,7 @@ std::optional<int> Answer(const QStringList& arguments, std::ostream& out, std::
         return 0;
     }
     if (parser.isSet(versionOption)) {
-        out << "ostrel " OSTREL_VERSION "\n" << std::flush;
+        out << command << " " OSTREL_VERSION "\n" << std::flush;
         return 0;
     }
     if (parser.isSet(multiplierOption) && !parser.isSet(busOption))
@@ -224,7 +225,7 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, std::ostream&
     try {
         return Answer(arguments, out, err);
     } catch (const std::exception& error) {
-        err << "ostrel: " << error.what() << '\n';
+        err << ErrorLine(error.what());
         return 1;
     }
 }
@@ -234,8 +235,9 @@ std::optional<int> AnswerLeftByQt(const QStringList& left, std::ostream& err) {
         // The parser has read it as the end of the options, and refused any word after it.
         if (word == QLatin1String("--"))
             continue;
-        if (word.size() > 1 && word.startsWith(u'-'))
-            return Usage(err, QStringLiteral("unknown option %1").arg(word.section(u'=', 0, 0)));
+        const std::string text = Std(word);
+        if (const OptionWord read = ReadOption(text); !read.option.empty())
+            return Usage(err, QStringLiteral("unknown option %1").arg(Q(read.option)));
         return Usage(err, QStringLiteral("unexpected argument %1").arg(word));
     }
     return std::nullopt;

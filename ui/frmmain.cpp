@@ -11,6 +11,7 @@
 #include "listbox.h"
 #include "looks.h"
 #include "prefs/noticepref.h"
+#include "programname.h"
 #include "shape.h"
 #include "shortcuts.h"
 #include "stdtext.h"
@@ -122,10 +123,7 @@ ui::LabelStyle ResultStyle(Shows shows) {
     return {};
 }
 
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
+using ui::Latin1;
 using ui::Q;
 using ui::Std;
 using ui::TwipsPoint;
@@ -153,7 +151,7 @@ void frmMain::Build() {
     using ui::Twips;
 
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Ostrel"));
+    setWindowTitle(ui::ProgramName());
     setWindowIcon(ui::WindowIcon(ui::Picture::CalculatorIcon, ui::Picture::CalculatorIconSmall));
     setFixedSize(Twips(0, 0, 4845, 3750).size());
     setAutoFillBackground(true);

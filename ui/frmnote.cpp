@@ -7,6 +7,7 @@
 #include "guard.h"
 #include "looks.h"
 #include "prefs/noticepref.h"
+#include "programname.h"
 #include "shape.h"
 #include "shortcuts.h"
 #include "ui/pictures.h"
@@ -108,7 +109,7 @@ void frmNote::Command1Click() {
         problem = QStringLiteral("Your choice could not be saved.");
     }
     if (!problem.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Ostrel"), problem);
+        QMessageBox::warning(this, ui::ProgramName(), problem);
     HandOver();
 }
 

@@ -1,5 +1,7 @@
 #include "guard.h"
 
+#include "programname.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -10,7 +12,7 @@ void ReportFailure(QWidget* window, const char* reason) noexcept {
         QString text = QStringLiteral("Sorry, that did not work.");
         if (reason && *reason)
             text += QStringLiteral(" (%1)").arg(QString::fromUtf8(reason));
-        QMessageBox::warning(window, QStringLiteral("Ostrel"), text);
+        QMessageBox::warning(window, ProgramName(), text);
     } catch (...) {
         // Nothing is left to tell the user with; the window stays as it is.
     }

@@ -1,5 +1,7 @@
 #include "ui/opening.h"
 
+#include "programname.h"
+
 #include <QApplication>
 #include <QRegularExpression>
 #include <cerrno>
@@ -53,9 +55,8 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 
 // The one line the user reads when the windows cannot open.
 void CannotOpen(int fd, const QString& reason) {
-    const QByteArray line =
-        (QStringLiteral("ostrel: cannot open a display: ") + reason + u'\n').toLocal8Bit();
-    WriteAll(fd, line.constData(), static_cast<std::size_t>(line.size()));
+    const std::string line = ErrorLine("cannot open a display: " + reason.toLocal8Bit().toStdString());
+    WriteAll(fd, line.data(), line.size());
 }
 
 // What was said while Qt opened its platform, held back until it is known whether Qt could.
@@ -226,13 +227,11 @@ bool XServerAnswers(const QString& name) {
 }
 
 // The value of Qt's option `name` (-name VALUE or --name VALUE); Qt takes the last one given.
-QString OptionValue(const std::vector<std::string>& arguments, const char* name) {
+QString OptionValue(const std::vector<std::string>& arguments, std::string_view name) {
     QString value;
     for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const std::size_t dashes = argument.rfind("--", 0) == 0 ? 2 : 1;
-        if (argument.size() > dashes && argument[0] == '-' &&
-            argument.compare(dashes, std::string::npos, name) == 0)
+        const OptionWord read = ReadOption(arguments[i]);
+        if (!read.option.empty() && !read.value && read.name == name)
             value = QString::fromLocal8Bit(arguments[++i]);
     }
     return value;
@@ -243,14 +242,12 @@ QString OptionValue(const std::vector<std::string>& arguments, const char* name)
 std::vector<std::string> ArgumentsForQt(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const std::size_t equals = argument.find('=');
-        const std::string option = argument.substr(0, equals);
-        if (i > 0 && equals != std::string::npos && IsPlatformOption(option)) {
-            arguments.push_back(option);
-            arguments.push_back(argument.substr(equals + 1));
+        const OptionWord read = ReadOption(argv[i]);
+        if (i > 0 && read.value && IsPlatformOption(read.option)) {
+            arguments.emplace_back(read.option);
+            arguments.emplace_back(*read.value);
         } else {
-            arguments.push_back(argument);
+            arguments.emplace_back(argv[i]);
         }
     }
     return arguments;
@@ -295,17 +292,20 @@ PlatformChoice ChoosePlatform(const Surroundings& around,
     if (display.isEmpty()) {
         if (wayland)
             return {};
-        return {{}, QStringLiteral("DISPLAY is not set (start ostrel from a desktop session)")};
+        return {{},
+                QStringLiteral("DISPLAY is not set (start %1 from a desktop session)")
+                    .arg(QLatin1String(command))};
     }
     if (answers(display))
         return {chosen.isEmpty() ? QStringLiteral("xcb") : QString(), {}};
     if (wayland)
         return {};
     return {{},
-            QStringLiteral("the X display %1 refuses the connection (check %2, or start ostrel from a "
-                           "desktop session)")
-                .arg(display, around.displayOption.isEmpty() ? QStringLiteral("DISPLAY")
-                                                             : QStringLiteral("-display"))};
+            QStringLiteral("the X display %1 refuses the connection (check %2, or start %3 from a desktop "
+                           "session)")
+                .arg(display,
+                     around.displayOption.isEmpty() ? QStringLiteral("DISPLAY") : QStringLiteral("-display"),
+                     QLatin1String(command))};
 }
 
 Opening::Opening(int argc, char** argv) : arguments_(ArgumentsForQt(argc, argv)) {
@@ -337,11 +337,20 @@ std::unique_ptr<QApplication> Opening::Open() {
     return std::make_unique<QApplication>(argc_, argv_.data());
 }
 
+OptionWord ReadOption(std::string_view word) {
+    if (word.size() < 2 || !word.starts_with('-'))
+        return {};
+    const std::size_t equals = word.find('=');
+    OptionWord read{word.substr(0, equals), {}, {}};
+    read.name = read.option.substr(read.option.starts_with("--") ? 2 : 1);
+    if (equals != std::string_view::npos)
+        read.value = word.substr(equals + 1);
+    return read;
+}
+
 bool IsPlatformOption(std::string_view word) {
-    if (!word.starts_with('-'))
-        return false;
-    word.remove_prefix(word.starts_with("--") ? 2 : 1);
-    return word == "platform" || word == "display";
+    const OptionWord read = ReadOption(word);
+    return !read.value && (read.name == "platform" || read.name == "display");
 }
 
 QStringList Opening::LeftByQt() const {

@@ -1,8 +1,11 @@
 #include "ui/output.h"
 
+#include "programname.h"
+
 #include <cerrno>
 #include <cstring>
 #include <stdio_ext.h>
+#include <string>
 
 namespace ui {
 
@@ -50,10 +53,10 @@ int CheckedOutput::Close(int status, std::ostream& err) {
     failed_ = failed_ || earlier;
     if (!failed_)
         return status;
-    err << "ostrel: write error";
+    std::string problem = "write error";
     if (error_ != 0)
-        err << ": " << std::strerror(error_);
-    err << '\n' << std::flush;
+        problem += std::string(": ") + std::strerror(error_);
+    err << ErrorLine(problem) << std::flush;
     return 1;
 }
 

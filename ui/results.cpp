@@ -9,14 +9,6 @@
 
 namespace ui {
 
-namespace {
-
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
-
 Results CalculateResults(const QString& bus, const QString& multiplier, std::string_view decimal) {
     const std::string text = Std(bus);
     Results results{.bus = Q(core::BusFigure(text, decimal)), .heading = Q(core::BusHeading(text, decimal))};

@@ -4,6 +4,7 @@
 #include "contrastportal.h"
 #include "form.h"
 #include "frmnote.h"
+#include "programname.h"
 #include "ui/frmmain.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@
 namespace ui {
 
 void Prepare(QApplication& app) {
-    QApplication::setApplicationName(QStringLiteral("Ostrel"));
+    QApplication::setApplicationName(ProgramName());
     QApplication::setApplicationVersion(QStringLiteral(OSTREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(OSTREL_APP_ID));
     // Fusion draws every button face and list in the colours the windows give them, on every desktop.

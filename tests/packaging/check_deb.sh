@@ -62,6 +62,13 @@ gzip -dc "$doc/changelog.gz" | cmp - "$scratch/ostrel/debian/changelog"
 cmp "$doc/copyright" "$scratch/ostrel/debian/copyright"
 version=$(dpkg-parsechangelog -l "$scratch/ostrel/debian/changelog" -S Version)
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "package version is not $version"; exit 1; }
+# The package's version is the program's, with a part of Debian's own after it (1.0.3.1 for 1.0.3): the
+# changelog is written by hand, the program takes its version from the build.
+program=$("$scratch/root/usr/bin/ostrel" --version)
+case "$version" in
+  "${program#ostrel }" | "${program#ostrel }"[.+~-]*) echo "version: $version, of $program" ;;
+  *) echo "package version $version is not that of $program"; exit 1 ;;
+esac
 
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 needed=$(objdump -p "$scratch/root/usr/bin/ostrel" | awk '$1 == "NEEDED" { print $2 }')

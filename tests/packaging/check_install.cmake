@@ -83,6 +83,18 @@ if(NOT at EQUAL 0)
   message(FATAL_ERROR "${gz} does not start with '.TH OSTREL 1 '")
 endif()
 
+# The program, its manual page and its metainfo give the same version, and the page the release's date.
+execute_process(COMMAND ${PREFIX}/bin/ostrel --version RESULT_VARIABLE failed OUTPUT_VARIABLE version)
+if(failed OR NOT version STREQUAL "ostrel ${UPSTREAM}\n")
+  message(FATAL_ERROR "ostrel --version says '${version}' (${failed}), not 'ostrel ${UPSTREAM}'")
+endif()
+string(REGEX MATCH "<release version=\"[^\"]*\" date=\"([^\"]*)\"" release "${metainfo}")
+set(released "${CMAKE_MATCH_1}")
+string(REGEX MATCH "^[^\n]*" title_line "${text}")
+if(released STREQUAL "" OR NOT title_line STREQUAL ".TH OSTREL 1 \"${released}\" \"Ostrel ${UPSTREAM}\" \"User Commands\"")
+  message(FATAL_ERROR "the manual page begins '${title_line}', not with Ostrel ${UPSTREAM} of ${released}")
+endif()
+
 # Every option the installed program names in its help has an entry of its own under OPTIONS, and every
 # entry there is one the program knows. The help needs no display.
 execute_process(COMMAND ${PREFIX}/bin/ostrel --help RESULT_VARIABLE failed OUTPUT_VARIABLE help

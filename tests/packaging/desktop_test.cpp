@@ -1,6 +1,7 @@
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <gtest/gtest.h>
@@ -57,7 +58,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ThemeIcon,
                              return "px" + std::to_string(info.param.size);
                          });
 
-// The desktop ties the running windows to the menu entry, and so to its icon, by this name.
+// The menu entry's value for `key`, as the built file has it.
+QString EntryValue(const char* key) {
+    QFile entry(QStringLiteral(DESKTOP_ENTRY));
+    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("(no %1)").arg(entry.fileName());
+    const QString prefix = QString::fromLatin1(key) + u'=';
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(u'\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return {};
+}
+
+// The desktop ties the running windows to the menu entry, and so to its icon, by its name, or on X11 by
+// the window class, which Qt takes from the application name.
 TEST(DesktopEntry, RunningProgramNamesItsMenuEntry) {
     int argc = 1;
     char name[] = "ostrel";
@@ -65,6 +79,8 @@ TEST(DesktopEntry, RunningProgramNamesItsMenuEntry) {
     QApplication app(argc, argv);
     ui::Prepare(app);
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral(APP_ID));
+    EXPECT_EQ(QGuiApplication::applicationName().toStdString(), "Ostrel");
+    EXPECT_EQ(EntryValue("StartupWMClass").toStdString(), QGuiApplication::applicationName().toStdString());
 }
 
 } // namespace

@@ -66,6 +66,11 @@ TEST(CommandLineTest, AnswersItsOwnOptionsExactly) {
         {{"--", "-reverse"}, 2, "", "ostrel: unexpected argument -reverse (see ostrel --help)\n"},
         {{"-"}, 2, "", "ostrel: unexpected argument - (see ostrel --help)\n"},
         {{"--frobnicate=1"}, 2, "", "ostrel: unknown option --frobnicate (see ostrel --help)\n"},
+        // The option is named as typed, without its value, not as a word after "--" spells it.
+        {{"--frobnicate=1", "--", "-frobnicate"},
+         2,
+         "",
+         "ostrel: unknown option --frobnicate (see ostrel --help)\n"},
         {{"stray"}, 2, "", "ostrel: unexpected argument stray (see ostrel --help)\n"},
         // Every complaint Qt's parser can make, in the program's words, naming the option as typed.
         {{"--bus"}, 2, "", "ostrel: missing value after --bus (see ostrel --help)\n"},

@@ -66,12 +66,13 @@ def refused_display():
 
 
 def check(program, what, arguments, extra, status, out, err, base=None, output=None, ignore_sigpipe=False,
-          says=()):
+          says=(), errors=None):
     """Runs the program once in an empty folder of its own and prints whether it answered as expected.
     `out` None: not compared, but the player must report the notice shown. `err` a pattern: must match.
     `extra` what to set in the environment, None to remove a variable; `base` the environment the run
     starts from, the test's own when None; `output` one of FULL, CLOSED
-    and NO_READER, instead of a pipe the test reads; `says` lines the player must have written."""
+    and NO_READER, instead of a pipe the test reads; `says` lines the player must have written; `errors`
+    FULL or CLOSED for standard error, which then reads as empty."""
     with tempfile.TemporaryDirectory() as folder:
         env = {k: v for k, v in (os.environ if base is None else base).items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE")
@@ -84,6 +85,8 @@ def check(program, what, arguments, extra, status, out, err, base=None, output=N
             signal.signal(signal.SIGPIPE, signal.SIG_IGN if ignore_sigpipe else signal.SIG_DFL)
             if output == CLOSED:
                 os.close(1)
+            if errors == CLOSED:
+                os.close(2)
 
         stdout, reader = subprocess.PIPE, None
         if output == FULL:
@@ -91,16 +94,24 @@ def check(program, what, arguments, extra, status, out, err, base=None, output=N
         elif output == NO_READER:
             reader, stdout = os.pipe()
             os.close(reader)
+        stderr = open("/dev/full", "wb") if errors == FULL else subprocess.PIPE
         try:
-            run = subprocess.run([program] + arguments, cwd=folder, env=env, stdout=stdout,
-                                 stderr=subprocess.PIPE, encoding="utf-8", timeout=WAIT,
-                                 preexec_fn=prepare)
+            run = subprocess.run([program] + arguments, cwd=folder, env=env, stdout=stdout, stderr=stderr,
+                                 encoding="utf-8", timeout=WAIT, preexec_fn=prepare)
+        except subprocess.TimeoutExpired:
+            run = None
         finally:
             if output == FULL:
                 stdout.close()
             elif output == NO_READER:
                 os.close(stdout)
+            if errors == FULL:
+                stderr.close()
         left = os.listdir(folder)
+    if run is None:
+        print(f"FAILED  {what}: still running after {WAIT} s", flush=True)
+        return False
+    run.stderr = run.stderr or ""
     problems = []
     if run.returncode != status:
         problems.append(f"status {run.returncode}, not {status}")
@@ -357,6 +368,15 @@ def main():
     for what, arguments, output, ignore_sigpipe, status, err in outputs:
         failed += not check(program, what, arguments, c, status, "", err, output=output,
                             ignore_sigpipe=ignore_sigpipe)
+    # The one line of a start that cannot open a display, into a standard error that cannot take it: the
+    # program still ends, with the same status. Without a display the program says so itself; for a
+    # platform there is not, Qt has started and the line goes to the standard error the program kept aside.
+    for what, arguments, errors in [
+            ("no display, standard error a full device", [], FULL),
+            ("no display, standard error closed", [], CLOSED),
+            ("-platform naming none there is, standard error a full device", ["-platform", "nonsense"], FULL),
+            ("-platform naming none there is, standard error closed", ["-platform", "nonsense"], CLOSED)]:
+        failed += not check(program, what, arguments, c, 1, "", "", errors=errors)
     # The help shows a multiplier with a fraction both ways it may be written in the user's locale.
     for locale, example in ((c, "(4.5)"), (german, "(4.5 or 4,5)"), (arabic, "(4.5 or 4\u066b5)")):
         env = dict(os.environ, **locale)
