@@ -33,76 +33,11 @@
 #include <array>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int busTypingLimit = 3;
-
-using P = ui::Paint;
-using R = QPalette::ColorRole;
-
-// Every colour of the window.
-constexpr ui::Painted colours[] = {
-    {"frmMain", R::Window, P::CalculatorBack},
-    {"Shape8", R::Window, P::Shadow},
-    {"Shape8", R::WindowText, P::Shadow},
-    {"Shape6", R::Window, P::Shadow},
-    {"Shape6", R::WindowText, P::Shadow},
-    {"Shape3", R::Window, P::Shadow},
-    {"Shape3", R::WindowText, P::Shadow},
-    {"Shape1", R::Window, P::Shadow},
-    {"Shape1", R::WindowText, P::Shadow},
-    {"Shape2", R::Window, P::Shadow},
-    {"Shape2", R::WindowText, P::Shadow},
-    {"Shape5", R::Window, P::Shadow},
-    {"Shape5", R::WindowText, P::Shadow},
-    {"Shape7", R::Window, P::Panel},
-    {"Shape7", R::WindowText, P::PanelEdge},
-    {"Shape4", R::Window, P::Panel},
-    {"Shape4", R::WindowText, P::PanelEdge},
-    {"Shape10", R::Window, P::Panel},
-    {"Shape10", R::WindowText, P::PanelEdge},
-    {"Line1", R::WindowText, P::ColumnRule},
-    {"Label1", R::WindowText, P::ColumnHeading},
-    {"Label2", R::WindowText, P::ColumnHeading},
-    {"Label3", R::WindowText, P::Speed},
-    {"Label4", R::WindowText, P::BusCaption},
-    {"Label5", R::WindowText, P::Rounding},
-    {"Label6", R::WindowText, P::Version},
-    {"Label6", R::Window, P::VersionBack},
-    {"Label7", R::WindowText, P::Note},
-    {"lstMult", R::Base, P::ListBack},
-    {"lstMult", R::Text, P::List},
-    {"lstMult", R::Window, P::ListEdge},
-    {"lstMult", R::Highlight, P::ListChosenBack},
-    {"lstMult", R::HighlightedText, P::ListChosen},
-    {"lstMult", R::WindowText, P::ListRing},
-    {"txtBus", R::Base, P::FieldBack},
-    {"txtBus", R::Text, P::Field},
-    {"txtBus", R::Highlight, P::FieldChosenBack},
-    {"txtBus", R::HighlightedText, P::FieldChosen},
-    {"Up", R::Button, P::ButtonFace},
-    {"DN", R::Button, P::ButtonFace},
-    {"cmdExit", R::Button, P::ExitFace},
-    {"cmdCalc", R::Button, P::CalculateFace},
-    {"Up", R::ButtonText, P::Button},
-    {"DN", R::ButtonText, P::Button},
-    {"cmdExit", R::ButtonText, P::Button},
-    {"cmdCalc", R::ButtonText, P::Button},
-    {"Up", R::Window, P::CalculatorButtonEdge},
-    {"DN", R::Window, P::CalculatorButtonEdge},
-    {"cmdExit", R::Window, P::CalculatorButtonEdge},
-    {"cmdCalc", R::Window, P::CalculatorButtonEdge},
-    {"l1", R::WindowText, P::ResultHeading},
-    {"l1", R::Window, P::ResultHeadingBack},
-    {"lblSpd", R::WindowText, P::Speed},
-    {"lblPCI", R::WindowText, P::Divider},
-    {"lblpci2", R::WindowText, P::Divider},
-    {"lblpci3", R::WindowText, P::Divider},
-    {"AGP", R::WindowText, P::Divider},
-    {"AGP2", R::WindowText, P::Divider},
-    {"AGP3", R::WindowText, P::Divider},
-};
 
 // Where Calculate rests, and where it sits while pressed: on its shadow.
 const QPoint calcRest(120, 1080);
@@ -138,13 +73,7 @@ frmMain::frmMain()
                                       Qt::WindowCloseButtonHint),
       decimal_(ui::DecimalSeparator()) {
     Build();
-    Recolour(ui::Looks::Current());
-    connect(&ui::Looks::Instance(), &ui::Looks::changed, this, [this](ui::Look look) { Recolour(look); });
     Load();
-}
-
-void frmMain::Recolour(ui::Look look) {
-    ui::Recolour(this, colours, look);
 }
 
 void frmMain::Build() {
@@ -160,11 +89,11 @@ void frmMain::Build() {
 
     // Later children cover earlier ones: the drawn elements go from the bottom of the stack up, and the
     // elements that take input lie above all of them.
-    new Shape(this, "Shape8", Twips(3000, 1080, 1575, 975), Shape::Fill::Filled);
-    new Shape(this, "Shape7", Twips(2880, 960, 1575, 975), Shape::Fill::Filled);
-    new Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), Shape::Fill::Filled);
-    new Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), Shape::Fill::Filled);
-    new Shape(this, "Shape3", Twips(1920, 240, 2655, 615), Shape::Fill::Filled);
+    auto* shape8 = new Shape(this, "Shape8", Twips(3000, 1080, 1575, 975), Shape::Fill::Filled);
+    auto* shape7 = new Shape(this, "Shape7", Twips(2880, 960, 1575, 975), Shape::Fill::Filled);
+    auto* shape6 = new Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), Shape::Fill::Filled);
+    auto* shape4 = new Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), Shape::Fill::Filled);
+    auto* shape3 = new Shape(this, "Shape3", Twips(1920, 240, 2655, 615), Shape::Fill::Filled);
     // A figure the program worked out is never shown cut.
     const auto result = [this](const char* name, QRect place, Shows shows) {
         QLabel* label = ui::MakeLabel(
@@ -177,7 +106,7 @@ void frmMain::Build() {
                              {.font = ui::SansSerif(8.25, false, true)});
     auto* label2 = MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
                              {.font = ui::SansSerif(8.25, false, true)});
-    new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}));
+    auto* line1 = new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}));
     lblPCI = result("lblPCI", Twips(1920, 2400, 975, 255), Shows::Divider);
     lblSpd = result("lblSpd", Twips(2880, 960, 1095, 495), Shows::Speed);
     auto* label3 = MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {});
@@ -193,9 +122,9 @@ void frmMain::Build() {
     lblSpd->setAccessibleDescription(ui::SpeedDescription());
     auto* label4 = MakeLabel(this, "Label4", Twips(120, 75, 1455, 255), QStringLiteral("Bus Speed (Mhz):"),
                              {.font = ui::SansSerif(8.25, false, true)});
-    new Shape(this, "Shape1", Twips(180, 420, 990, 600), Shape::Fill::Filled, 3);
-    new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), Shape::Fill::Filled);
-    new Shape(this, "Shape5", Twips(180, 1150, 975, 375), Shape::Fill::Filled);
+    auto* shape1 = new Shape(this, "Shape1", Twips(180, 420, 990, 600), Shape::Fill::Filled, 3);
+    auto* shape2 = new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), Shape::Fill::Filled);
+    auto* shape5 = new Shape(this, "Shape5", Twips(180, 1150, 975, 375), Shape::Fill::Filled);
     Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = ui::SansSerif(6.75)});
     Label6 = MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
                        {.align = Qt::AlignHCenter, .font = ui::SansSerif(6.75), .filled = true});
@@ -204,7 +133,7 @@ void frmMain::Build() {
         QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "
                        "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
         {.font = ui::SansSerif(6.75)});
-    new Shape(this, "Shape10", Twips(1310, 350, 280, 610), Shape::Fill::Filled);
+    auto* shape10 = new Shape(this, "Shape10", Twips(1310, 350, 280, 610), Shape::Fill::Filled);
 
     DN = ui::MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
     Up = ui::MakeButton(this, "Up", Twips(1320, 360, 255, 255), {});
@@ -268,6 +197,74 @@ void frmMain::Build() {
     }
     reading << label7 << Label6 << cmdExit;
     ui::SetReadingOrder(this, reading);
+
+    // Every colour of the window, the window's own first.
+    using P = ui::Paint;
+    using R = QPalette::ColorRole;
+    const std::vector<ui::Painted> colours{
+        {this, R::Window, P::CalculatorBack},
+        {shape8, R::Window, P::Shadow},
+        {shape8, R::WindowText, P::Shadow},
+        {shape6, R::Window, P::Shadow},
+        {shape6, R::WindowText, P::Shadow},
+        {shape3, R::Window, P::Shadow},
+        {shape3, R::WindowText, P::Shadow},
+        {shape1, R::Window, P::Shadow},
+        {shape1, R::WindowText, P::Shadow},
+        {shape2, R::Window, P::Shadow},
+        {shape2, R::WindowText, P::Shadow},
+        {shape5, R::Window, P::Shadow},
+        {shape5, R::WindowText, P::Shadow},
+        {shape7, R::Window, P::Panel},
+        {shape7, R::WindowText, P::PanelEdge},
+        {shape4, R::Window, P::Panel},
+        {shape4, R::WindowText, P::PanelEdge},
+        {shape10, R::Window, P::Panel},
+        {shape10, R::WindowText, P::PanelEdge},
+        {line1, R::WindowText, P::ColumnRule},
+        {label1, R::WindowText, P::ColumnHeading},
+        {label2, R::WindowText, P::ColumnHeading},
+        {label3, R::WindowText, P::Speed},
+        {label4, R::WindowText, P::BusCaption},
+        {Label5, R::WindowText, P::Rounding},
+        {Label6, R::WindowText, P::Version},
+        {Label6, R::Window, P::VersionBack},
+        {label7, R::WindowText, P::Note},
+        {lstMult, R::Base, P::ListBack},
+        {lstMult, R::Text, P::List},
+        {lstMult, R::Window, P::ListEdge},
+        {lstMult, R::Highlight, P::ListChosenBack},
+        {lstMult, R::HighlightedText, P::ListChosen},
+        {lstMult, R::WindowText, P::ListRing},
+        {txtBus, R::Base, P::FieldBack},
+        {txtBus, R::Text, P::Field},
+        {txtBus, R::Highlight, P::FieldChosenBack},
+        {txtBus, R::HighlightedText, P::FieldChosen},
+        {Up, R::Button, P::ButtonFace},
+        {DN, R::Button, P::ButtonFace},
+        {cmdExit, R::Button, P::ExitFace},
+        {cmdCalc, R::Button, P::CalculateFace},
+        {Up, R::ButtonText, P::Button},
+        {DN, R::ButtonText, P::Button},
+        {cmdExit, R::ButtonText, P::Button},
+        {cmdCalc, R::ButtonText, P::Button},
+        {Up, R::Window, P::CalculatorButtonEdge},
+        {DN, R::Window, P::CalculatorButtonEdge},
+        {cmdExit, R::Window, P::CalculatorButtonEdge},
+        {cmdCalc, R::Window, P::CalculatorButtonEdge},
+        {l1, R::WindowText, P::ResultHeading},
+        {l1, R::Window, P::ResultHeadingBack},
+        {lblSpd, R::WindowText, P::Speed},
+        {lblPCI, R::WindowText, P::Divider},
+        {lblpci2, R::WindowText, P::Divider},
+        {lblpci3, R::WindowText, P::Divider},
+        {AGP, R::WindowText, P::Divider},
+        {AGP2, R::WindowText, P::Divider},
+        {AGP3, R::WindowText, P::Divider},
+    };
+    ui::Recolour(colours, ui::Looks::Current());
+    connect(&ui::Looks::Instance(), &ui::Looks::changed, this,
+            [colours](ui::Look look) { ui::Recolour(colours, look); });
 
     ui::AddCopyKeys(this, txtBus, [this] { CopyResults(); });
     ui::AddQuitKeys(this);

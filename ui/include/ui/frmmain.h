@@ -16,10 +16,6 @@ namespace core {
 enum class Step;
 }
 
-namespace ui {
-enum class Look;
-} // namespace ui
-
 // The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
 // the processor speed and the bus divider results.
 class frmMain : public ui::Window {
@@ -34,7 +30,6 @@ protected:
 private:
     void Build();
     void Load();
-    void Recolour(ui::Look look);
 
     void StepClick(core::Step step);
     void cmdCalcMouseDown();
