@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -38,6 +40,33 @@
 namespace {
 
 constexpr int busTypingLimit = 3;
+
+// The label of each of the core's dividers, in the core's order: its name and the top left corner of its
+// place in twips. The build stops at a divider without its label.
+struct DividerLabel {
+    const char* name;
+    int left;
+    int top;
+};
+constexpr std::array<DividerLabel, core::dividerCount> dividerLabels{{
+    {"lblPCI", 1920, 2400},
+    {"lblpci2", 1920, 2640},
+    {"lblpci3", 1920, 2880},
+    {"AGP", 3240, 2400},
+    {"AGP2", 3240, 2640},
+    {"AGP3", 3240, 2880},
+}};
+static_assert(std::ranges::none_of(dividerLabels,
+                                   [](const DividerLabel& label) { return label.name == nullptr; }),
+              "a label for every divider of the core");
+
+// The index of the divider whose label is `name`; a name that is not in the table does not compile.
+consteval std::size_t DividerNamed(std::string_view name) {
+    const auto* label = std::ranges::find(dividerLabels, name, &DividerLabel::name);
+    if (label == dividerLabels.end())
+        throw std::invalid_argument("not a divider label");
+    return static_cast<std::size_t>(label - dividerLabels.begin());
+}
 
 // Where Calculate rests, and where it sits while pressed: on its shadow.
 const QPoint calcRest(120, 1080);
@@ -101,25 +130,27 @@ void frmMain::Build() {
         new ui::WholeText(label);
         return label;
     };
+    dividers_.resize(core::dividerCount);
+    const auto divider = [this, &result](std::size_t i) {
+        const DividerLabel& label = dividerLabels.at(i);
+        dividers_[i] = result(label.name, Twips(label.left, label.top, 975, 255), Shows::Divider);
+        dividers_[i]->setAccessibleDescription(
+            ui::DividerDescription(Latin1(core::dividers.at(i).bus), Latin1(core::dividers.at(i).ratio)));
+    };
     l1 = result("l1", Twips(1800, 120, 2655, 615), Shows::Heading);
     auto* label1 = MakeLabel(this, "Label1", Twips(1920, 2160, 1095, 255), QStringLiteral("PCI BUS DIVS"),
                              {.font = ui::SansSerif(8.25, false, true)});
     auto* label2 = MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
                              {.font = ui::SansSerif(8.25, false, true)});
     auto* line1 = new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}));
-    lblPCI = result("lblPCI", Twips(1920, 2400, 975, 255), Shows::Divider);
+    divider(DividerNamed("lblPCI"));
     lblSpd = result("lblSpd", Twips(2880, 960, 1095, 495), Shows::Speed);
-    auto* label3 = MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {});
-    lblpci3 = result("lblpci3", Twips(1920, 2880, 975, 255), Shows::Divider);
-    lblpci2 = result("lblpci2", Twips(1920, 2640, 975, 255), Shows::Divider);
-    AGP2 = result("AGP2", Twips(3240, 2640, 975, 255), Shows::Divider);
-    AGP3 = result("AGP3", Twips(3240, 2880, 975, 255), Shows::Divider);
-    AGP = result("AGP", Twips(3240, 2400, 975, 255), Shows::Divider);
-    for (std::size_t i = 0; i < core::dividerCount; ++i) {
-        DividerLabel(i)->setAccessibleDescription(
-            ui::DividerDescription(Latin1(core::dividers[i].bus), Latin1(core::dividers[i].ratio)));
-    }
     lblSpd->setAccessibleDescription(ui::SpeedDescription());
+    auto* label3 = MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {});
+    for (const std::size_t i : {DividerNamed("lblpci3"), DividerNamed("lblpci2"), DividerNamed("AGP2"),
+                                DividerNamed("AGP3"), DividerNamed("AGP")})
+        divider(i);
+    Q_ASSERT_X(!dividers_.contains(nullptr), "frmMain::Build", "a divider label left unmade");
     auto* label4 = MakeLabel(this, "Label4", Twips(120, 75, 1455, 255), QStringLiteral("Bus Speed (Mhz):"),
                              {.font = ui::SansSerif(8.25, false, true)});
     auto* shape1 = new Shape(this, "Shape1", Twips(180, 420, 990, 600), Shape::Fill::Filled, 3);
@@ -192,7 +223,7 @@ void frmMain::Build() {
         reading.append(heading);
         for (std::size_t i = 0; i < core::dividers.size(); ++i) {
             if (core::dividers[i].bus == bus)
-                reading.append(DividerLabel(i));
+                reading.append(dividers_[i]);
         }
     }
     reading << label7 << Label6 << cmdExit;
@@ -201,7 +232,7 @@ void frmMain::Build() {
     // Every colour of the window, the window's own first.
     using P = ui::Paint;
     using R = QPalette::ColorRole;
-    const std::vector<ui::Painted> colours{
+    std::vector<ui::Painted> colours{
         {this, R::Window, P::CalculatorBack},
         {shape8, R::Window, P::Shadow},
         {shape8, R::WindowText, P::Shadow},
@@ -255,16 +286,12 @@ void frmMain::Build() {
         {l1, R::WindowText, P::ResultHeading},
         {l1, R::Window, P::ResultHeadingBack},
         {lblSpd, R::WindowText, P::Speed},
-        {lblPCI, R::WindowText, P::Divider},
-        {lblpci2, R::WindowText, P::Divider},
-        {lblpci3, R::WindowText, P::Divider},
-        {AGP, R::WindowText, P::Divider},
-        {AGP2, R::WindowText, P::Divider},
-        {AGP3, R::WindowText, P::Divider},
     };
+    for (QLabel* label : dividers_)
+        colours.push_back({label, R::WindowText, P::Divider});
     ui::Recolour(colours, ui::Looks::Current());
     connect(&ui::Looks::Instance(), &ui::Looks::changed, this,
-            [colours](ui::Look look) { ui::Recolour(colours, look); });
+            [colours = std::move(colours)](ui::Look look) { ui::Recolour(colours, look); });
 
     ui::AddCopyKeys(this, txtBus, [this] { CopyResults(); });
     ui::AddQuitKeys(this);
@@ -317,8 +344,8 @@ void frmMain::cmdCalcClick() {
     // cleared: a figure left from the previous bus speed next to the new heading would be wrong.
     l1->setText(results_->heading);
     for (std::size_t i = 0; i < core::dividerCount; ++i) {
-        DividerLabel(i)->setText(
-            std::cmp_less(i, results_->dividers.size()) ? ui::Caption(results_->dividers[i]) : QString());
+        dividers_[i]->setText(std::cmp_less(i, results_->dividers.size()) ? ui::Caption(results_->dividers[i])
+                                                                          : QString());
     }
     Label5->setText(QStringLiteral("This result may round up/down on boot."));
     for (const std::string& item : core::MultiplierItems(decimal_))
@@ -374,14 +401,4 @@ void frmMain::CopyResults() {
         return;
     QGuiApplication::clipboard()->setText(ui::ResultLines(*results_));
     ui::Announce(this, ui::CopiedSpoken());
-}
-
-QLabel* frmMain::DividerLabel(std::size_t divider) const {
-    // In the order of the core's dividers; a divider without its label stops the build.
-    static constexpr std::array<QLabel * frmMain::*, core::dividerCount> labels{
-        &frmMain::lblPCI, &frmMain::lblpci2, &frmMain::lblpci3,
-        &frmMain::AGP,    &frmMain::AGP2,    &frmMain::AGP3};
-    static_assert(std::ranges::none_of(labels, [](QLabel* frmMain::*label) { return label == nullptr; }),
-                  "a label for every divider of the core");
-    return this->*labels.at(divider);
 }
