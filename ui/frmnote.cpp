@@ -81,9 +81,9 @@ void frmNote::Build() {
     const std::vector<ui::Painted> colours{
         {this, R::Window, P::NoticeBack},           {heading, R::WindowText, P::NoticeHeading},
         {message, R::WindowText, P::NoticeMessage}, {frame, R::WindowText, P::NoticeFrame},
-        {chk, R::WindowText, P::NoticeBox},  {chk, R::Window, P::NoticeBoxEdge},
+        {chk, R::WindowText, P::NoticeBoxCaption},  {chk, R::Window, P::NoticeBoxEdge},
         {chk, R::Base, P::NoticeBoxFace},           {chk, R::Text, P::NoticeBoxMark},
-        {Command1, R::Button, P::NoticeButtonFace}, {Command1, R::ButtonText, P::Button},
+        {Command1, R::Button, P::NoticeButtonFace}, {Command1, R::ButtonText, P::ButtonCaption},
         {Command1, R::Window, P::NoticeButtonEdge},
     };
     ui::Recolour(colours, ui::Looks::Current());
