@@ -40,24 +40,15 @@ QFont SansSerif(double points, bool bold, bool underline) {
     return font;
 }
 
-void Recolour(QWidget* window, std::span<const Painted> colours, Look look) {
+void Recolour(std::span<const Painted> colours, Look look) {
     // Each element takes all its colours in one palette: every palette set is sent through the element
     // and its children. The elements keep the order of their first row, so that the window comes before
     // what it holds, and each reads its palette only then, with what it inherits already in the new look.
     std::vector<std::pair<QWidget*, std::vector<const Painted*>>> elements;
     for (const Painted& colour : colours) {
-        const QString name = QString::fromLatin1(colour.element);
-        QWidget* element = window->objectName() == name
-                               ? window
-                               : window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-        // A name the window does not have is a slip in its table of colours, which would leave that
-        // element in the colours of another look.
-        Q_ASSERT_X(element, "Recolour", colour.element);
-        if (!element)
-            continue;
-        auto known = std::ranges::find(elements, element, &decltype(elements)::value_type::first);
+        auto known = std::ranges::find(elements, colour.element, &decltype(elements)::value_type::first);
         if (known == elements.end())
-            known = elements.insert(known, {element, {}});
+            known = elements.insert(known, {colour.element, {}});
         known->second.push_back(&colour);
     }
     for (const auto& [element, rows] : elements) {

@@ -39,15 +39,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
 // A command button (see CommandButton) showing `text`.
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text);
 
-// One colour of a window: the paint its element `element` (the window itself, by its own name) takes for
-// the palette role `role`.
+// One colour of a window: the paint its element `element`, or the window itself, takes for the palette
+// role `role`. A window lists its colours by its element pointers, so an element renamed or taken away
+// is a compile error, not an element left in another look's colours.
 struct Painted {
-    const char* element;
+    QWidget* element;
     QPalette::ColorRole role;
     Paint paint;
 };
 
-// Gives every element of `window` its colours in `look`.
-void Recolour(QWidget* window, std::span<const Painted> colours, Look look);
+// Gives every element of `colours` its colours in `look`.
+void Recolour(std::span<const Painted> colours, Look look);
 
 } // namespace ui

@@ -32,78 +32,42 @@
 #include <QPushButton>
 #include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int busTypingLimit = 3;
 
-using P = ui::Paint;
-using R = QPalette::ColorRole;
-
-// Every colour of the window.
-constexpr ui::Painted colours[] = {
-    {"frmMain", R::Window, P::CalculatorBack},
-    {"Shape8", R::Window, P::Shadow},
-    {"Shape8", R::WindowText, P::Shadow},
-    {"Shape6", R::Window, P::Shadow},
-    {"Shape6", R::WindowText, P::Shadow},
-    {"Shape3", R::Window, P::Shadow},
-    {"Shape3", R::WindowText, P::Shadow},
-    {"Shape1", R::Window, P::Shadow},
-    {"Shape1", R::WindowText, P::Shadow},
-    {"Shape2", R::Window, P::Shadow},
-    {"Shape2", R::WindowText, P::Shadow},
-    {"Shape5", R::Window, P::Shadow},
-    {"Shape5", R::WindowText, P::Shadow},
-    {"Shape7", R::Window, P::Panel},
-    {"Shape7", R::WindowText, P::PanelEdge},
-    {"Shape4", R::Window, P::Panel},
-    {"Shape4", R::WindowText, P::PanelEdge},
-    {"Shape10", R::Window, P::Panel},
-    {"Shape10", R::WindowText, P::PanelEdge},
-    {"Line1", R::WindowText, P::ColumnRule},
-    {"Label1", R::WindowText, P::ColumnHeading},
-    {"Label2", R::WindowText, P::ColumnHeading},
-    {"Label3", R::WindowText, P::Speed},
-    {"Label4", R::WindowText, P::BusCaption},
-    {"Label5", R::WindowText, P::Rounding},
-    {"Label6", R::WindowText, P::Version},
-    {"Label6", R::Window, P::VersionBack},
-    {"Label7", R::WindowText, P::Note},
-    {"lstMult", R::Base, P::ListBack},
-    {"lstMult", R::Text, P::List},
-    {"lstMult", R::Window, P::ListEdge},
-    {"lstMult", R::Highlight, P::ListChosenBack},
-    {"lstMult", R::HighlightedText, P::ListChosen},
-    {"lstMult", R::WindowText, P::ListRing},
-    {"txtBus", R::Base, P::FieldBack},
-    {"txtBus", R::Text, P::Field},
-    {"txtBus", R::Highlight, P::FieldChosenBack},
-    {"txtBus", R::HighlightedText, P::FieldChosen},
-    {"Up", R::Button, P::ButtonFace},
-    {"DN", R::Button, P::ButtonFace},
-    {"cmdExit", R::Button, P::ExitFace},
-    {"cmdCalc", R::Button, P::CalculateFace},
-    {"Up", R::ButtonText, P::Button},
-    {"DN", R::ButtonText, P::Button},
-    {"cmdExit", R::ButtonText, P::Button},
-    {"cmdCalc", R::ButtonText, P::Button},
-    {"Up", R::Window, P::CalculatorButtonEdge},
-    {"DN", R::Window, P::CalculatorButtonEdge},
-    {"cmdExit", R::Window, P::CalculatorButtonEdge},
-    {"cmdCalc", R::Window, P::CalculatorButtonEdge},
-    {"l1", R::WindowText, P::ResultHeading},
-    {"l1", R::Window, P::ResultHeadingBack},
-    {"lblSpd", R::WindowText, P::Speed},
-    {"lblPCI", R::WindowText, P::Divider},
-    {"lblpci2", R::WindowText, P::Divider},
-    {"lblpci3", R::WindowText, P::Divider},
-    {"AGP", R::WindowText, P::Divider},
-    {"AGP2", R::WindowText, P::Divider},
-    {"AGP3", R::WindowText, P::Divider},
+// The label of each of the core's dividers, in the core's order: its name and the top left corner of its
+// place in twips. The build stops at a divider without its label.
+struct DividerLabel {
+    const char* name;
+    int left;
+    int top;
 };
+constexpr std::array<DividerLabel, core::dividerCount> dividerLabels{{
+    {"lblPCI", 1920, 2400},
+    {"lblpci2", 1920, 2640},
+    {"lblpci3", 1920, 2880},
+    {"AGP", 3240, 2400},
+    {"AGP2", 3240, 2640},
+    {"AGP3", 3240, 2880},
+}};
+static_assert(std::ranges::none_of(dividerLabels,
+                                   [](const DividerLabel& label) { return label.name == nullptr; }),
+              "a label for every divider of the core");
+
+// The index of the divider whose label is `name`; a name that is not in the table does not compile.
+consteval std::size_t DividerNamed(std::string_view name) {
+    const auto* label = std::ranges::find(dividerLabels, name, &DividerLabel::name);
+    if (label == dividerLabels.end())
+        throw std::invalid_argument("not a divider label");
+    return static_cast<std::size_t>(label - dividerLabels.begin());
+}
 
 // Where Calculate rests, and where it sits while pressed: on its shadow.
 const QPoint calcRest(120, 1080);
@@ -136,13 +100,7 @@ frmMain::frmMain()
                                       Qt::WindowCloseButtonHint),
       decimal_(ui::DecimalSeparator()) {
     Build();
-    Recolour(ui::Looks::Current());
-    connect(&ui::Looks::Instance(), &ui::Looks::changed, this, [this](ui::Look look) { Recolour(look); });
     Load();
-}
-
-void frmMain::Recolour(ui::Look look) {
-    ui::Recolour(this, colours, look);
 }
 
 void frmMain::Build() {
@@ -158,11 +116,11 @@ void frmMain::Build() {
 
     // Later children cover earlier ones: the drawn elements go from the bottom of the stack up, and the
     // elements that take input lie above all of them.
-    new Shape(this, "Shape8", Twips(3000, 1080, 1575, 975), Shape::Fill::Filled);
-    new Shape(this, "Shape7", Twips(2880, 960, 1575, 975), Shape::Fill::Filled);
-    new Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), Shape::Fill::Filled);
-    new Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), Shape::Fill::Filled);
-    new Shape(this, "Shape3", Twips(1920, 240, 2655, 615), Shape::Fill::Filled);
+    auto* shape8 = new Shape(this, "Shape8", Twips(3000, 1080, 1575, 975), Shape::Fill::Filled);
+    auto* shape7 = new Shape(this, "Shape7", Twips(2880, 960, 1575, 975), Shape::Fill::Filled);
+    auto* shape6 = new Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), Shape::Fill::Filled);
+    auto* shape4 = new Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), Shape::Fill::Filled);
+    auto* shape3 = new Shape(this, "Shape3", Twips(1920, 240, 2655, 615), Shape::Fill::Filled);
     // A figure the program worked out is never shown cut.
     const auto result = [this](const char* name, QRect place, Shows shows) {
         QLabel* label = ui::MakeLabel(
@@ -170,30 +128,32 @@ void frmMain::Build() {
         new ui::WholeText(label);
         return label;
     };
+    dividers_.resize(core::dividerCount);
+    const auto divider = [this, &result](std::size_t i) {
+        const DividerLabel& label = dividerLabels.at(i);
+        dividers_[i] = result(label.name, Twips(label.left, label.top, 975, 255), Shows::Divider);
+        dividers_[i]->setAccessibleDescription(
+            ui::DividerDescription(Latin1(core::dividers.at(i).bus), Latin1(core::dividers.at(i).ratio)));
+    };
     l1 = result("l1", Twips(1800, 120, 2655, 615), Shows::Heading);
     auto* label1 = MakeLabel(this, "Label1", Twips(1920, 2160, 1095, 255), QStringLiteral("PCI BUS DIVS"),
                              {.font = ui::SansSerif(8.25, false, true)});
     auto* label2 = MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
                              {.font = ui::SansSerif(8.25, false, true)});
-    new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}));
-    lblPCI = result("lblPCI", Twips(1920, 2400, 975, 255), Shows::Divider);
+    auto* line1 = new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}));
+    divider(DividerNamed("lblPCI"));
     lblSpd = result("lblSpd", Twips(2880, 960, 1095, 495), Shows::Speed);
-    auto* label3 = MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {});
-    lblpci3 = result("lblpci3", Twips(1920, 2880, 975, 255), Shows::Divider);
-    lblpci2 = result("lblpci2", Twips(1920, 2640, 975, 255), Shows::Divider);
-    AGP2 = result("AGP2", Twips(3240, 2640, 975, 255), Shows::Divider);
-    AGP3 = result("AGP3", Twips(3240, 2880, 975, 255), Shows::Divider);
-    AGP = result("AGP", Twips(3240, 2400, 975, 255), Shows::Divider);
-    for (std::size_t i = 0; i < core::dividerCount; ++i) {
-        DividerLabel(i)->setAccessibleDescription(
-            ui::DividerDescription(Latin1(core::dividers[i].bus), Latin1(core::dividers[i].ratio)));
-    }
     lblSpd->setAccessibleDescription(ui::SpeedDescription());
+    auto* label3 = MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {});
+    for (const std::size_t i : {DividerNamed("lblpci3"), DividerNamed("lblpci2"), DividerNamed("AGP2"),
+                                DividerNamed("AGP3"), DividerNamed("AGP")})
+        divider(i);
+    Q_ASSERT_X(!dividers_.contains(nullptr), "frmMain::Build", "a divider label left unmade");
     auto* label4 = MakeLabel(this, "Label4", Twips(120, 75, 1455, 255), QStringLiteral("Bus Speed (Mhz):"),
                              {.font = ui::SansSerif(8.25, false, true)});
-    new Shape(this, "Shape1", Twips(180, 420, 990, 600), Shape::Fill::Filled, 3);
-    new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), Shape::Fill::Filled);
-    new Shape(this, "Shape5", Twips(180, 1150, 975, 375), Shape::Fill::Filled);
+    auto* shape1 = new Shape(this, "Shape1", Twips(180, 420, 990, 600), Shape::Fill::Filled, 3);
+    auto* shape2 = new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), Shape::Fill::Filled);
+    auto* shape5 = new Shape(this, "Shape5", Twips(180, 1150, 975, 375), Shape::Fill::Filled);
     Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = ui::SansSerif(6.75)});
     Label6 = MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
                        {.align = Qt::AlignHCenter, .font = ui::SansSerif(6.75), .filled = true});
@@ -202,7 +162,7 @@ void frmMain::Build() {
         QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "
                        "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
         {.font = ui::SansSerif(6.75)});
-    new Shape(this, "Shape10", Twips(1310, 350, 280, 610), Shape::Fill::Filled);
+    auto* shape10 = new Shape(this, "Shape10", Twips(1310, 350, 280, 610), Shape::Fill::Filled);
 
     DN = ui::MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
     Up = ui::MakeButton(this, "Up", Twips(1320, 360, 255, 255), {});
@@ -261,11 +221,75 @@ void frmMain::Build() {
         reading.append(heading);
         for (std::size_t i = 0; i < core::dividers.size(); ++i) {
             if (core::dividers[i].bus == bus)
-                reading.append(DividerLabel(i));
+                reading.append(dividers_[i]);
         }
     }
     reading << label7 << Label6 << cmdExit;
     ui::SetReadingOrder(this, reading);
+
+    // Every colour of the window, the window's own first.
+    using P = ui::Paint;
+    using R = QPalette::ColorRole;
+    std::vector<ui::Painted> colours{
+        {this, R::Window, P::CalculatorBack},
+        {shape8, R::Window, P::Shadow},
+        {shape8, R::WindowText, P::Shadow},
+        {shape6, R::Window, P::Shadow},
+        {shape6, R::WindowText, P::Shadow},
+        {shape3, R::Window, P::Shadow},
+        {shape3, R::WindowText, P::Shadow},
+        {shape1, R::Window, P::Shadow},
+        {shape1, R::WindowText, P::Shadow},
+        {shape2, R::Window, P::Shadow},
+        {shape2, R::WindowText, P::Shadow},
+        {shape5, R::Window, P::Shadow},
+        {shape5, R::WindowText, P::Shadow},
+        {shape7, R::Window, P::Panel},
+        {shape7, R::WindowText, P::PanelEdge},
+        {shape4, R::Window, P::Panel},
+        {shape4, R::WindowText, P::PanelEdge},
+        {shape10, R::Window, P::Panel},
+        {shape10, R::WindowText, P::PanelEdge},
+        {line1, R::WindowText, P::ColumnRule},
+        {label1, R::WindowText, P::ColumnHeading},
+        {label2, R::WindowText, P::ColumnHeading},
+        {label3, R::WindowText, P::Speed},
+        {label4, R::WindowText, P::BusCaption},
+        {Label5, R::WindowText, P::Rounding},
+        {Label6, R::WindowText, P::Version},
+        {Label6, R::Window, P::VersionBack},
+        {label7, R::WindowText, P::Note},
+        {lstMult, R::Base, P::ListBack},
+        {lstMult, R::Text, P::List},
+        {lstMult, R::Window, P::ListEdge},
+        {lstMult, R::Highlight, P::ListChosenBack},
+        {lstMult, R::HighlightedText, P::ListChosen},
+        {lstMult, R::WindowText, P::ListRing},
+        {txtBus, R::Base, P::FieldBack},
+        {txtBus, R::Text, P::Field},
+        {txtBus, R::Highlight, P::FieldChosenBack},
+        {txtBus, R::HighlightedText, P::FieldChosen},
+        {Up, R::Button, P::ButtonFace},
+        {DN, R::Button, P::ButtonFace},
+        {cmdExit, R::Button, P::ExitFace},
+        {cmdCalc, R::Button, P::CalculateFace},
+        {Up, R::ButtonText, P::ButtonCaption},
+        {DN, R::ButtonText, P::ButtonCaption},
+        {cmdExit, R::ButtonText, P::ButtonCaption},
+        {cmdCalc, R::ButtonText, P::ButtonCaption},
+        {Up, R::Window, P::CalculatorButtonEdge},
+        {DN, R::Window, P::CalculatorButtonEdge},
+        {cmdExit, R::Window, P::CalculatorButtonEdge},
+        {cmdCalc, R::Window, P::CalculatorButtonEdge},
+        {l1, R::WindowText, P::ResultHeading},
+        {l1, R::Window, P::ResultHeadingBack},
+        {lblSpd, R::WindowText, P::Speed},
+    };
+    for (QLabel* label : dividers_)
+        colours.push_back({label, R::WindowText, P::Divider});
+    ui::Recolour(colours, ui::Looks::Current());
+    connect(&ui::Looks::Instance(), &ui::Looks::changed, this,
+            [colours = std::move(colours)](ui::Look look) { ui::Recolour(colours, look); });
 
     ui::AddCopyKeys(this, txtBus, [this] { CopyResults(); });
     ui::AddQuitKeys(this);
@@ -318,8 +342,8 @@ void frmMain::cmdCalcClick() {
     // cleared: a figure left from the previous bus speed next to the new heading would be wrong.
     l1->setText(results_->heading);
     for (std::size_t i = 0; i < core::dividerCount; ++i) {
-        DividerLabel(i)->setText(
-            std::cmp_less(i, results_->dividers.size()) ? ui::Caption(results_->dividers[i]) : QString());
+        dividers_[i]->setText(std::cmp_less(i, results_->dividers.size()) ? ui::Caption(results_->dividers[i])
+                                                                          : QString());
     }
     Label5->setText(QStringLiteral("This result may round up/down on boot."));
     for (const std::string& item : core::MultiplierItems(decimal_))
@@ -375,14 +399,4 @@ void frmMain::CopyResults() {
         return;
     QGuiApplication::clipboard()->setText(ui::ResultLines(*results_));
     ui::Announce(this, ui::CopiedSpoken());
-}
-
-QLabel* frmMain::DividerLabel(std::size_t divider) const {
-    // In the order of the core's dividers; a divider without its label stops the build.
-    static constexpr std::array<QLabel * frmMain::*, core::dividerCount> labels{
-        &frmMain::lblPCI, &frmMain::lblpci2, &frmMain::lblpci3,
-        &frmMain::AGP,    &frmMain::AGP2,    &frmMain::AGP3};
-    static_assert(std::ranges::none_of(labels, [](QLabel* frmMain::*label) { return label == nullptr; }),
-                  "a label for every divider of the core");
-    return this->*labels.at(divider);
 }

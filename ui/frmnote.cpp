@@ -16,22 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-
-namespace {
-
-using P = ui::Paint;
-using R = QPalette::ColorRole;
-
-constexpr ui::Painted colours[] = {
-    {"frmNote", R::Window, P::NoticeBack},        {"Label2", R::WindowText, P::NoticeHeading},
-    {"Label1", R::WindowText, P::NoticeMessage},  {"Shape1", R::WindowText, P::NoticeFrame},
-    {"chk", R::WindowText, P::NoticeBox},         {"chk", R::Window, P::NoticeBoxEdge},
-    {"chk", R::Base, P::NoticeBoxFace},           {"chk", R::Text, P::NoticeBoxMark},
-    {"Command1", R::Button, P::NoticeButtonFace}, {"Command1", R::ButtonText, P::Button},
-    {"Command1", R::Window, P::NoticeButtonEdge},
-};
-
-} // namespace
+#include <vector>
 
 frmNote::frmNote() : Window(QAccessible::Dialog, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmNote"));
@@ -73,7 +58,7 @@ void frmNote::Build() {
         {});
     message->setFrameShape(QFrame::Box);
     message->setMargin(1);
-    new ui::Shape(this, "Shape1", Twips(0, 0, 3520, 2645), ui::Shape::Fill::None, 3);
+    auto* frame = new ui::Shape(this, "Shape1", Twips(0, 0, 3520, 2645), ui::Shape::Fill::None, 3);
 
     chk = new ui::BoxAtRight(QStringLiteral("Don't show at startup"), this);
     chk->setObjectName(QStringLiteral("chk"));
@@ -90,9 +75,21 @@ void frmNote::Build() {
     setTabOrder(Command1, chk);
     Command1->setFocus();
     ui::SetReadingOrder(this, {heading, message, Command1, chk});
-    ui::Recolour(this, colours, ui::Looks::Current());
+
+    // Every colour of the window, the window's own first.
+    using P = ui::Paint;
+    using R = QPalette::ColorRole;
+    const std::vector<ui::Painted> colours{
+        {this, R::Window, P::NoticeBack},           {heading, R::WindowText, P::NoticeHeading},
+        {message, R::WindowText, P::NoticeMessage}, {frame, R::WindowText, P::NoticeFrame},
+        {chk, R::WindowText, P::NoticeBoxCaption},  {chk, R::Window, P::NoticeBoxEdge},
+        {chk, R::Base, P::NoticeBoxFace},           {chk, R::Text, P::NoticeBoxMark},
+        {Command1, R::Button, P::NoticeButtonFace}, {Command1, R::ButtonText, P::ButtonCaption},
+        {Command1, R::Window, P::NoticeButtonEdge},
+    };
+    ui::Recolour(colours, ui::Looks::Current());
     connect(&ui::Looks::Instance(), &ui::Looks::changed, this,
-            [this](ui::Look look) { ui::Recolour(this, colours, look); });
+            [colours](ui::Look look) { ui::Recolour(colours, look); });
     // Closes the notice without recording the choice, as closing it any other way than by OK does.
     ui::AddQuitKeys(this);
     ui::CentreOnScreen(this);

@@ -14,7 +14,7 @@ void ColourDialogs(Look look) {
     QPalette palette = QApplication::palette();
     const std::pair<QPalette::ColorRole, Paint> roles[] = {
         {QPalette::Window, Paint::DialogBack},          {QPalette::WindowText, Paint::DialogText},
-        {QPalette::Button, Paint::DialogButtonFace},    {QPalette::ButtonText, Paint::DialogButton},
+        {QPalette::Button, Paint::DialogButtonFace},    {QPalette::ButtonText, Paint::DialogButtonCaption},
         {QPalette::Base, Paint::DialogFieldBack},       {QPalette::Text, Paint::DialogField},
         {QPalette::Highlight, Paint::DialogChosenBack}, {QPalette::HighlightedText, Paint::DialogChosen},
     };

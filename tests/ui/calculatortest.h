@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <utility>
 
 // The calculator window open on its own, its elements at hand, and the ways a person fills it in.
 class MainWindowTest : public UiTest {
@@ -44,10 +46,19 @@ protected:
         QTest::mouseClick(lstMult->viewport(), Qt::LeftButton, {}, lstMult->visualItemRect(item).center());
     }
 
+    // The divider captions as a person reads them, down the PCI column and then down the AGP column: the
+    // labels on the panel of the divider results, below the column headings at its top.
     QStringList Captions() const {
+        const QRect panel = main->findChild<QWidget*>(QStringLiteral("Shape4"))->geometry();
+        QList<QLabel*> labels;
+        for (QLabel* label : main->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (panel.contains(label->geometry()) && label->y() > panel.y())
+                labels << label;
+        }
+        std::ranges::sort(labels, {}, [](const QLabel* label) { return std::pair(label->x(), label->y()); });
         QStringList texts;
-        for (const char* name : {"lblPCI", "lblpci2", "lblpci3", "AGP", "AGP2", "AGP3"})
-            texts << main->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        for (const QLabel* label : labels)
+            texts << label->text();
         return texts;
     }
 

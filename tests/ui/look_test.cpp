@@ -160,6 +160,17 @@ TEST_F(LookTest, EveryTextHasItsFontColourAndAlignment) {
     }
 }
 
+// Both windows and every element in them take colours of their own: an element left out of its window's
+// colours would keep what it inherits, in every look.
+TEST_F(LookTest, EveryElementHasColoursOfItsOwn) {
+    for (QWidget* window : {main, note}) {
+        EXPECT_TRUE(window->testAttribute(Qt::WA_SetPalette)) << window->objectName().toStdString();
+        for (QWidget* element : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(element->testAttribute(Qt::WA_SetPalette))
+                << window->objectName().toStdString() << ' ' << element->objectName().toStdString();
+    }
+}
+
 // The filled elements show their own colour, read off the screen: most of the inside of each, where
 // the text leaves room, before anything is calculated.
 TEST_F(LookTest, FilledElementsShowTheirColour) {

@@ -3,7 +3,7 @@
 #include "ui/results.h"
 #include "ui/window.h"
 
-#include <cstddef>
+#include <QList>
 #include <optional>
 #include <string>
 
@@ -15,10 +15,6 @@ class QPushButton;
 namespace core {
 enum class Step;
 }
-
-namespace ui {
-enum class Look;
-} // namespace ui
 
 // The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
 // the processor speed and the bus divider results.
@@ -34,7 +30,6 @@ protected:
 private:
     void Build();
     void Load();
-    void Recolour(ui::Look look);
 
     void StepClick(core::Step step);
     void cmdCalcMouseDown();
@@ -43,8 +38,6 @@ private:
     void lstMultClick();
     void l1Click();
     void CopyResults();
-    // The label of the core's divider at index `divider`.
-    QLabel* DividerLabel(std::size_t divider) const;
 
     std::string decimal_;
     bool l1Pressed_ = false;
@@ -61,10 +54,6 @@ private:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* lblSpd = nullptr;
-    QLabel* lblPCI = nullptr;
-    QLabel* lblpci2 = nullptr;
-    QLabel* lblpci3 = nullptr;
-    QLabel* AGP = nullptr;
-    QLabel* AGP2 = nullptr;
-    QLabel* AGP3 = nullptr;
+    // The label of each of the core's dividers, in the core's order.
+    QList<QLabel*> dividers_;
 };
