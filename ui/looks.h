@@ -176,6 +176,7 @@ signals:
 
 private:
     Look current_ = Look::Written;
+    bool watching_ = false; // for message boxes as they open
 };
 
 } // namespace ui
