@@ -595,8 +595,14 @@ TEST_P(ContrastTest, OpenMessageBoxFollowsTheLook) {
     box.setWindowModality(Qt::NonModal);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    const QImage written = Render(&box);
     ui::Looks::Instance().Set(GetParam().look);
     MeasureBox(&box);
+    // Back in the written look, the box is again exactly as the toolkit drew it.
+    ui::Looks::Instance().Set(ui::Look::Written);
+    EXPECT_EQ(written, Render(&box));
 }
 
 // The boxes the program shows: the warning of a bus speed out of range, and the notice turned back on.
