@@ -71,6 +71,9 @@ void Dress(QMessageBox* box, Look look) {
     if (written) {
         box->setIcon(box->icon());
     } else if (const auto sign = SignOf(box->icon())) {
+        // The sign goes into the label the box shows its icon in, by the name Qt gives it: the box's own
+        // setIconPixmap would also forget which icon the box has, which its callers and assistive tools
+        // read.
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
             const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
             label->setPixmap(MarkIcon(*sign, QColor::fromRgb(Colour(look, Paint::DialogText)))

@@ -590,8 +590,8 @@ TEST_P(ContrastTest, Notice) {
 TEST_P(ContrastTest, OpenMessageBoxFollowsTheLook) {
     ui::Looks::Instance().Set(ui::Look::Written);
     Open();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ostrel"), QStringLiteral("Text of a message box"),
-                    QMessageBox::Ok, main);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Already open"),
+                    QStringLiteral("Text of a message box"), QMessageBox::Ok, main);
     box.setWindowModality(Qt::NonModal);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
