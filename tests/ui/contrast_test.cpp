@@ -278,7 +278,7 @@ protected:
     }
 
     void TearDown() override {
-        boxes.inspect = nullptr;
+        boxes.examine = nullptr;
         ui::Looks::Instance().Set(ui::Look::Written);
         MainWindowTest::TearDown();
     }
@@ -610,7 +610,7 @@ TEST_P(ContrastTest, MessageBoxes) {
     Open();
     Activate();
     int measured = 0;
-    boxes.inspect = [&](QMessageBox* box) {
+    boxes.examine = [&](QMessageBox* box) {
         MeasureBox(box);
         ++measured;
     };

@@ -31,7 +31,7 @@ public:
     std::size_t Count() const { return seen_.size(); }
 
     // Called with each box before it is answered, to look at it as it shows.
-    std::function<void(QMessageBox*)> inspect;
+    std::function<void(QMessageBox*)> examine;
 
 private:
     QTimer poll_;
