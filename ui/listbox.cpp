@@ -10,7 +10,10 @@ namespace ui {
 namespace {
 
 // Draws every line of the list as the style does when the list does not have the focus, and rings the
-// current line when it does. The style's own mark for the current line is a faint tint.
+// current line when it does. The style's own mark for the current line is a faint tint. The ring takes the
+// list's bright text colour, which the style draws nothing else in: the window text colour is its scroll
+// bar's arrows, which must stand apart from the bar's buttons, while the ring must stand apart from the
+// chosen line and the list alike.
 class FocusRingDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -21,7 +24,7 @@ public:
         plain.state &= ~QStyle::State_HasFocus;
         QStyledItemDelegate::paint(painter, plain, index);
         if (option.state & QStyle::State_HasFocus)
-            DrawFocusRing(*painter, option.rect, option.palette.color(QPalette::WindowText));
+            DrawFocusRing(*painter, option.rect, option.palette.color(QPalette::BrightText));
     }
 };
 
@@ -48,7 +51,7 @@ void ListBox::paintEvent(QPaintEvent* event) {
         return;
     QPainter painter(viewport());
     DrawFocusRing(painter, QRect(0, 0, viewport()->width(), LineHeight()),
-                  palette().color(QPalette::WindowText));
+                  palette().color(QPalette::BrightText));
 }
 
 void ListBox::focusInEvent(QFocusEvent* event) {

@@ -48,6 +48,8 @@ enum class Paint {
     ListChosen,
     ListChosenBack,
     ListRing,
+    ListBar,
+    ListBarArrow,
     ButtonCaption,
     ButtonFace,
     ExitFace,
@@ -89,7 +91,11 @@ using P = Paint;
 
 // Where a style draws an element from a window's colour (the edge of a button, list or check box is
 // that colour darkened), the row gives the colour the style starts from. The button faces stay light in
-// every look: their arrow pictures are drawn for a light face.
+// every look: their arrow pictures are drawn for a light face. The list's scroll bar takes its groove,
+// handle and arrow buttons from `ListBar`, its arrows from `ListBarArrow` (drawn at two thirds strength)
+// and its edges from `ListEdge`. A check box's inside is `NoticeBoxFace`, the colour behind it, so that an
+// unticked box reads as empty; its edge comes from `NoticeBoxEdge` and its mark from `NoticeBoxMark`,
+// each a little darkened by the style.
 //                                         written   light     dark
 inline constexpr std::array paints{
     PaintRow{P::CalculatorBack, /*      */ 0x404040, 0xFFFFFF, 0x000000},
@@ -117,6 +123,8 @@ inline constexpr std::array paints{
     PaintRow{P::ListChosen, /*          */ 0xFFFFFF, 0xFFFFFF, 0x000000},
     PaintRow{P::ListChosenBack, /*      */ 0x308CC6, 0x000000, 0xFFFFFF},
     PaintRow{P::ListRing, /*            */ 0x000000, 0x767676, 0x767676},
+    PaintRow{P::ListBar, /*             */ 0xEFEFEF, 0xFFFFFF, 0x000000},
+    PaintRow{P::ListBarArrow, /*        */ 0x000000, 0x000000, 0xFFFFFF},
     PaintRow{P::ButtonCaption, /*       */ 0x000000, 0x000000, 0x000000},
     PaintRow{P::ButtonFace, /*          */ 0xEFEFEF, 0xFFFFFF, 0xFFFFFF},
     PaintRow{P::ExitFace, /*            */ 0xC0C0FF, 0xFFFFFF, 0xFFFFFF},
@@ -127,9 +135,9 @@ inline constexpr std::array paints{
     PaintRow{P::NoticeMessage, /*       */ 0x00FF00, 0x000000, 0xFFFFFF},
     PaintRow{P::NoticeFrame, /*         */ 0xC0FFFF, 0x000000, 0xFFFFFF},
     PaintRow{P::NoticeBoxCaption, /*    */ 0xFFFFFF, 0x000000, 0xFFFFFF},
-    PaintRow{P::NoticeBoxFace, /*       */ 0xFFFFFF, 0x000000, 0xFFFFFF},
-    PaintRow{P::NoticeBoxMark, /*       */ 0x000000, 0xFFFFFF, 0x000000},
-    PaintRow{P::NoticeBoxEdge, /*       */ 0x000000, 0x000000, 0x000000},
+    PaintRow{P::NoticeBoxFace, /*       */ 0xFFFFFF, 0xFFFFFF, 0x000000},
+    PaintRow{P::NoticeBoxMark, /*       */ 0x000000, 0x000000, 0xFFFFFF},
+    PaintRow{P::NoticeBoxEdge, /*       */ 0x000000, 0x000000, 0xFFFFFF},
     PaintRow{P::NoticeButtonFace, /*    */ 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
     PaintRow{P::NoticeButtonEdge, /*    */ 0x000000, 0x000000, 0x000000},
     PaintRow{P::DialogBack, /*          */ 0xEFEFEF, 0xFFFFFF, 0x000000},
@@ -176,6 +184,7 @@ private:
     explicit Looks(QObject* application) : QObject(application) {}
 
     Look current_ = Look::Written;
+    bool watching_ = false; // for message boxes as they open
 };
 
 } // namespace ui

@@ -24,8 +24,11 @@ namespace {
 #include "icons/notice16.xpm"
 #include "icons/ostrel.xpm"
 #include "icons/ostrel16.xpm"
+#include "pictures/accept.xbm"
 #include "pictures/down.xpm"
+#include "pictures/information.xbm"
 #include "pictures/up.xpm"
+#include "pictures/warning.xbm"
 
 const char* const* Xpm(Picture picture) {
     switch (picture) {
@@ -106,6 +109,18 @@ QBitmap Bits(const unsigned char* bits, int width, int height) {
     return QBitmap::fromData(QSize(width, height), bits, QImage::Format_MonoLSB);
 }
 
+QBitmap MarkBits(Mark mark) {
+    switch (mark) {
+    case Mark::Warning:
+        return Bits(warning_bits, warning_width, warning_height);
+    case Mark::Information:
+        return Bits(information_bits, information_width, information_height);
+    case Mark::Accept:
+        return Bits(accept_bits, accept_width, accept_height);
+    }
+    return {};
+}
+
 } // namespace
 
 QPixmap Pixmap(Picture picture) {
@@ -138,6 +153,13 @@ void SetPictureCursor(QWidget* widget, Picture picture) {
     };
     update();
     WatchScreen(widget, update);
+}
+
+QIcon MarkIcon(Mark mark, const QColor& colour) {
+    QImage image = MarkBits(mark).toImage().convertToFormat(QImage::Format_MonoLSB);
+    // A bitmap's set bits are its second colour.
+    image.setColorTable({qRgba(0, 0, 0, 0), colour.rgba()});
+    return QIcon(new CrispIconEngine(QPixmap::fromImage(image)));
 }
 
 QCursor HandCursor() {

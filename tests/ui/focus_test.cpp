@@ -1,3 +1,4 @@
+#include "../../ui/looks.h"
 #include "contrast.h"
 #include "ui/frmmain.h"
 #include "ui/startup.h"
@@ -54,6 +55,21 @@ QImage Render(QWidget* widget) {
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+const std::pair<ui::Look, const char*> looks[] = {
+    {ui::Look::Written, "written"},
+    {ui::Look::HighContrastLight, "light"},
+    {ui::Look::HighContrastDark, "dark"},
+};
+
+// A look for the time it lives.
+class LookFor {
+public:
+    explicit LookFor(ui::Look look) { ui::Looks::Instance().Set(look); }
+    ~LookFor() { ui::Looks::Instance().Set(ui::Look::Written); }
+    LookFor(const LookFor&) = delete;
+    LookFor& operator=(const LookFor&) = delete;
+};
+
 class FocusTest : public UiTest {
 protected:
     QWidget* Open(const char* name) {
@@ -82,9 +98,9 @@ protected:
 
 } // namespace
 
-// Every element that takes the focus shows it, whichever way it got it: at least a hundred pixels, or its
-// whole perimeter when that is shorter, change by a contrast of 3:1 or more between the element with
-// and without the focus, and nothing else in the window changes.
+// Every element that takes the focus shows it, in every look, whichever way it got it: at least a hundred
+// pixels, or its whole perimeter when that is shorter, change by a contrast of 3:1 or more between the
+// element with and without the focus, and nothing else in the window changes.
 TEST_F(FocusTest, EveryElementShowsItsFocusWhicheverWayItGotIt) {
     enum How { Opens, Tab, TabListFilled, TabItemChosen };
     const struct {
@@ -108,38 +124,41 @@ TEST_F(FocusTest, EveryElementShowsItsFocusWhicheverWayItGotIt) {
         {"frmMain", "cmdCalc", Tab, 6, "cmdExit"},
     };
     const char* const hows[] = {"window opens", "Tab", "Tab, list filled", "Tab, an item chosen"};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.window) + ' ' + c.element + ", " + hows[c.how]);
-        QWidget* window = Open(c.window);
-        ASSERT_NE(nullptr, window);
-        if (c.how == TabListFilled || c.how == TabItemChosen) {
-            Press(Qt::Key_Space); // Calculate, focused at open, fills the list
-            ASSERT_EQ(17, Find<QListWidget>(window, "lstMult")->count());
-        }
-        for (int i = 0; i < c.tabs; ++i)
-            Press(Qt::Key_Tab);
-        if (c.how == TabItemChosen)
-            Press(Qt::Key_Down);
-        auto* element = Find<QWidget>(window, c.element);
-        auto* parked = Find<QWidget>(window, c.parked);
-        ASSERT_TRUE(element && parked);
-        ASSERT_EQ(element, QApplication::focusWidget());
-        if (c.how == TabItemChosen) {
-            ASSERT_EQ(1, static_cast<QListWidget*>(element)->selectedItems().size());
-        }
+    for (const auto& [look, lookName] : looks)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(lookName) + " look: " + c.window + ' ' + c.element + ", " + hows[c.how]);
+            LookFor test(look);
+            QWidget* window = Open(c.window);
+            ASSERT_NE(nullptr, window);
+            if (c.how == TabListFilled || c.how == TabItemChosen) {
+                Press(Qt::Key_Space); // Calculate, focused at open, fills the list
+                ASSERT_EQ(17, Find<QListWidget>(window, "lstMult")->count());
+            }
+            for (int i = 0; i < c.tabs; ++i)
+                Press(Qt::Key_Tab);
+            if (c.how == TabItemChosen)
+                Press(Qt::Key_Down);
+            auto* element = Find<QWidget>(window, c.element);
+            auto* parked = Find<QWidget>(window, c.parked);
+            ASSERT_TRUE(element && parked);
+            ASSERT_EQ(element, QApplication::focusWidget());
+            if (c.how == TabItemChosen) {
+                ASSERT_EQ(1, static_cast<QListWidget*>(element)->selectedItems().size());
+            }
 
-        const QImage focused = Render(window);
-        parked->setFocus(Qt::OtherFocusReason);
-        ASSERT_EQ(parked, QApplication::focusWidget());
-        const QImage unfocused = Render(window);
+            const QImage focused = Render(window);
+            parked->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(parked, QApplication::focusWidget());
+            const QImage unfocused = Render(window);
 
-        const QRect area = element->geometry().adjusted(-2, -2, 2, 2);
-        const Change change = Compare(focused, unfocused, area);
-        const int perimeter = 2 * (element->width() + element->height());
-        EXPECT_GE(change.contrast, qMin(perimeter, 100)) << "pixels changed: " << change.pixels;
-        EXPECT_EQ(0, ChangedOutside(focused, unfocused, {area, parked->geometry().adjusted(-2, -2, 2, 2)}));
-        CloseAllWindows();
-    }
+            const QRect area = element->geometry().adjusted(-2, -2, 2, 2);
+            const Change change = Compare(focused, unfocused, area);
+            const int perimeter = 2 * (element->width() + element->height());
+            EXPECT_GE(change.contrast, qMin(perimeter, 100)) << "pixels changed: " << change.pixels;
+            EXPECT_EQ(0,
+                      ChangedOutside(focused, unfocused, {area, parked->geometry().adjusted(-2, -2, 2, 2)}));
+            CloseAllWindows();
+        }
 }
 
 // Without the focus every button and the list look exactly as the plain style draws them. With it, even

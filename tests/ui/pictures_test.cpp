@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -122,6 +123,40 @@ TEST(PicturesTest, ButtonFacesStayCrispAtFractionalRatios) {
                 for (int x = 0; x < asked.width(); ++x)
                     shownColours.insert(asked.pixel(x, y));
             EXPECT_EQ(colours, shownColours);
+        }
+    }
+}
+
+// The signs of the higher-contrast looks show their files' set bits in the colour asked for and nothing
+// elsewhere, at their own size and enlarged by whole factors on denser screens.
+TEST(PicturesTest, MarksShowTheirFilesInOneColour) {
+    const std::tuple<ui::Mark, const char*, int> cases[] = {
+        {ui::Mark::Warning, "pictures/warning.xbm", 32},
+        {ui::Mark::Information, "pictures/information.xbm", 32},
+        {ui::Mark::Accept, "pictures/accept.xbm", 16},
+    };
+    for (const auto& [mark, path, size] : cases) {
+        const QImage file = File(path);
+        ASSERT_EQ(QSize(size, size), file.size()) << path;
+        for (const QRgb colour : {0xFF000000u, 0xFFFFFFFFu}) {
+            const QIcon icon = ui::MarkIcon(mark, QColor::fromRgba(colour));
+            for (int factor = 1; factor <= 2; ++factor) {
+                SCOPED_TRACE(std::string(path) + " at " + std::to_string(factor) + "x in " +
+                             std::to_string(colour));
+                const QImage shown = Argb(icon.pixmap(QSize(size, size), factor).toImage());
+                ASSERT_EQ(QSize(size * factor, size * factor), shown.size());
+                int wrong = 0;
+                int set = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x) {
+                        // An XBM's set bits read as black.
+                        const bool inked = qGray(file.pixel(x / factor, y / factor)) == 0;
+                        set += inked;
+                        wrong += shown.pixel(x, y) != (inked ? colour : 0u);
+                    }
+                EXPECT_EQ(0, wrong);
+                EXPECT_GT(set, size * factor) << "a mark, not an empty picture";
+            }
         }
     }
 }

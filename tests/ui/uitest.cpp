@@ -15,6 +15,8 @@ ModalBoxes::ModalBoxes() {
         if (!modal)
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (examine)
+                examine(box);
             seen_.push_back({box->windowTitle(), box->text(), box->icon()});
             box->accept();
         } else {

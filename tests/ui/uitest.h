@@ -30,6 +30,9 @@ public:
     std::vector<SeenBox> Take();
     std::size_t Count() const { return seen_.size(); }
 
+    // Called with each box before it is answered, to look at it as it shows.
+    std::function<void(QMessageBox*)> examine;
+
 private:
     QTimer poll_;
     std::vector<SeenBox> seen_;

@@ -37,4 +37,15 @@ void SetPictureCursor(QWidget* widget, Picture picture);
 // The hand pressing a key, over the buttons that act when clicked.
 QCursor HandCursor();
 
+// Signs drawn in one colour, for the higher-contrast looks: they stand apart from whatever plain colour
+// they lie on as far as their colour does.
+enum class Mark {
+    Warning,     // pictures/warning.xbm, 32x32: a message box's warning
+    Information, // pictures/information.xbm, 32x32: a message box's information
+    Accept,      // pictures/accept.xbm, 16x16: on the button that accepts a message
+};
+
+// `mark` in `colour` on a clear ground, kept sharp at every device pixel ratio.
+QIcon MarkIcon(Mark mark, const QColor& colour);
+
 } // namespace ui
