@@ -10,7 +10,7 @@
 #include "shape.h"
 #include "shortcuts.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/placement.h"
 
 #include <QLabel>
 #include <QMessageBox>

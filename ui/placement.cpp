@@ -1,8 +1,9 @@
-#include "ui/platform.h"
+#include "ui/placement.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -12,18 +13,17 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <xcb/xcb.h>
 
 namespace ui {
 
 namespace {
 
-// How long the window manager may take to answer before the window is placed without its frame.
+// How long the window manager may take to answer before windows are placed without its frame.
 constexpr auto frameAnswerLimit = std::chrono::milliseconds(250);
-constexpr auto frameAnswerPoll = std::chrono::milliseconds(1);
 // How long after the window is shown a window manager may take to tell the frame it gave it.
 constexpr auto frameWatchLimit = std::chrono::seconds(2);
 
@@ -57,11 +57,9 @@ bool Supports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t suppor
 }
 
 // The window manager of the X screen the window is on answers, through that screen's root window.
-xcb_window_t Root(xcb_connection_t* connection, const QWidget* window) {
+xcb_window_t Root(xcb_connection_t* connection, xcb_window_t id) {
     const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection,
-                             xcb_query_tree(connection, static_cast<xcb_window_t>(window->winId())), nullptr),
-        &std::free);
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
     return tree ? tree->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
@@ -76,9 +74,8 @@ xcb_connection_t* X11Connection() {
 
 // Left, top, right, bottom in the window's own pixels, from the window's _NET_FRAME_EXTENTS if it has
 // them.
-std::optional<QMargins> FrameExtents(xcb_connection_t* connection, const QWidget* window,
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t id, qreal ratio,
                                      xcb_atom_t extents) {
-    const auto id = static_cast<xcb_window_t>(window->winId());
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
@@ -87,11 +84,16 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* connection, const QWidget
         return std::nullopt;
     // Left, right, top, bottom, in the screen's pixels.
     const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    const qreal ratio = window->devicePixelRatioF();
     const auto logical = [ratio](uint32_t pixels) {
         return qRound(pixels / ratio);
     };
     return QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3]));
+}
+
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, const QWidget* window,
+                                     xcb_atom_t extents) {
+    return FrameExtents(connection, static_cast<xcb_window_t>(window->winId()), window->devicePixelRatioF(),
+                        extents);
 }
 
 // Puts the frame around the window, of the given widths, in the middle of the work area.
@@ -181,53 +183,137 @@ private:
     bool ended_ = false;
 };
 
+// Asks the window manager for the frame it will give windows of one kind, with a window of that kind
+// that is never shown, and keeps the answer. The question goes out before any window of the kind is
+// built, and the answer is taken from the event loop: nothing waits for it.
+class FrameQuestion final : public QObject, public QAbstractNativeEventFilter {
+public:
+    FrameQuestion(Qt::WindowFlags flags, xcb_connection_t* connection, xcb_atom_t extents)
+        : QObject(QCoreApplication::instance()), flags_(flags), connection_(connection), extents_(extents) {
+        setObjectName(QStringLiteral("frameQuestion"));
+        deadline_.setSingleShot(true);
+        deadline_.setInterval(frameAnswerLimit);
+        connect(&deadline_, &QTimer::timeout, this, &FrameQuestion::Finish);
+    }
+
+    ~FrameQuestion() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    FrameQuestion(const FrameQuestion&) = delete;
+    FrameQuestion& operator=(const FrameQuestion&) = delete;
+
+    // Sends the question about `probe`, which goes once the answer is in or the limit has passed; then
+    // `then` runs.
+    void Ask(std::unique_ptr<QWindow> probe, xcb_window_t root, xcb_atom_t request,
+             std::function<void()> then) {
+        probe_ = std::move(probe);
+        then_ = std::move(then);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = static_cast<xcb_window_t>(probe_->winId());
+        message.type = request;
+        xcb_send_event(connection_, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+        deadline_.start();
+    }
+
+    // The frame of a window with these flags, once the window manager has told it.
+    std::optional<QMargins> Frame(Qt::WindowFlags flags) const {
+        return flags == flags_ ? frame_ : std::nullopt;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (!probe_ || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window == static_cast<xcb_window_t>(probe_->winId()) && change->atom == extents_ &&
+            change->state == XCB_PROPERTY_NEW_VALUE)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!probe_)
+                        return;
+                    frame_ = FrameExtents(connection_, static_cast<xcb_window_t>(probe_->winId()),
+                                          probe_->devicePixelRatio(), extents_);
+                    if (frame_)
+                        Finish();
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void Finish() {
+        if (!probe_)
+            return;
+        deadline_.stop();
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        probe_.reset();
+        if (auto then = std::exchange(then_, nullptr))
+            then();
+    }
+
+    Qt::WindowFlags flags_;
+    xcb_connection_t* connection_;
+    xcb_atom_t extents_;
+    std::unique_ptr<QWindow> probe_;
+    std::function<void()> then_;
+    std::optional<QMargins> frame_;
+    QTimer deadline_;
+};
+
+QPointer<FrameQuestion>& Question() {
+    static QPointer<FrameQuestion> question;
+    return question;
+}
+
 } // namespace
 
-QMargins ExpectedFrame(QWidget* window) {
-    if (window->windowFlags() & Qt::FramelessWindowHint)
-        return {};
+void AskFrame(Qt::WindowFlags flags, std::function<void()> then) {
     xcb_connection_t* connection = X11Connection();
-    if (!connection)
-        return {};
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_window_t root = Root(connection, window);
-    if (root == XCB_WINDOW_NONE)
-        return {};
+    if (!connection || (flags & Qt::FramelessWindowHint)) {
+        then();
+        return;
+    }
+    // Qt tells the window manager the window's kind (its title bar, its buttons, that it cannot be resized)
+    // as it creates the X window.
+    auto probe = std::make_unique<QWindow>();
+    probe->setFlags(flags);
+    probe->setMinimumSize(QSize(100, 100));
+    probe->setMaximumSize(QSize(100, 100));
+    probe->resize(100, 100);
+    probe->create();
+    const xcb_window_t root = Root(connection, static_cast<xcb_window_t>(probe->winId()));
     const auto [supported, request, extents] =
         Atoms<3>(connection, {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
-    if (!Supports(connection, root, supported, request))
-        return {};
-
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = request;
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-
-    // The answer is a property on the window; Qt's own event handling is left to take the notification.
-    const auto until = std::chrono::steady_clock::now() + frameAnswerLimit;
-    do {
-        if (const std::optional<QMargins> margins = FrameExtents(connection, window, extents))
-            return *margins;
-        std::this_thread::sleep_for(frameAnswerPoll);
-    } while (std::chrono::steady_clock::now() < until);
-    return {};
+    if (root == XCB_WINDOW_NONE || !Supports(connection, root, supported, request)) {
+        then();
+        return;
+    }
+    delete Question();
+    Question() = new FrameQuestion(flags, connection, extents);
+    Question()->Ask(std::move(probe), root, request, std::move(then));
 }
 
 void CentreOnScreen(QWidget* window) {
     // The frame as the user sees it, title bar included, stands in the middle.
-    const QMargins margins = ExpectedFrame(window);
+    const QMargins margins = Question() && !(window->windowFlags() & Qt::FramelessWindowHint)
+                                 ? Question()->Frame(window->windowFlags()).value_or(QMargins())
+                                 : QMargins();
     Centre(window, margins);
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return;
     if (xcb_connection_t* connection = X11Connection()) {
         const auto [supported, extents] = Atoms<2>(connection, {"_NET_SUPPORTED", "_NET_FRAME_EXTENTS"});
+        const auto id = static_cast<xcb_window_t>(window->winId());
         new FrameWatch(window, connection, extents,
-                       Supports(connection, Root(connection, window), supported, extents), margins);
+                       Supports(connection, Root(connection, id), supported, extents), margins);
     }
 }
 

@@ -1,9 +1,12 @@
-// The second placing of a window, once a window manager tells the frame it gave it after the window was
-// shown. On a real X server the test plays that window manager: it sets the window's _NET_FRAME_EXTENTS,
-// and moves the window as a user would, through the X server. Under real window managers (openbox, kwin)
-// the real program is placed in tests/ui/desktop_test.py.
+// Where windows open: the frame the window manager is asked for before a window of its kind is built, and
+// the second placing of a window, once a window manager tells the frame it gave it after the window was
+// shown. On a real X server the test plays that window manager: it takes the question on a connection of
+// its own, as a window manager does, sets _NET_FRAME_EXTENTS, and moves the window as a user would,
+// through the X server. Under real window managers (openbox, kwin) the real program is placed in
+// tests/ui/desktop_test.py.
 
-#include "ui/platform.h"
+#include "ui/frmmain.h"
+#include "ui/placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <xcb/xcb.h>
 
 namespace {
@@ -45,6 +49,80 @@ bool WaitFor(const std::function<bool()>& done) {
 }
 
 } // namespace
+
+TEST(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKindOpenWithTheFrame) {
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        GTEST_SKIP() << "needs an X server";
+    ASSERT_EQ(QRect(0, 0, 1024, 768), QGuiApplication::primaryScreen()->availableGeometry());
+    // The window manager's own connection, which takes what is sent to the root window.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> manager(xcb_connect(nullptr, nullptr),
+                                                                               &xcb_disconnect);
+    ASSERT_EQ(0, xcb_connection_has_error(manager.get()));
+    const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    ASSERT_EQ(nullptr, xcb_request_check(manager.get(),
+                                         xcb_change_window_attributes_checked(manager.get(), Root(connection),
+                                                                              XCB_CW_EVENT_MASK, &redirect)))
+        << "another window manager runs on this display";
+    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+
+    // A 200x100 window is put at (412, 334) without a frame; with one of 5 left, 7 right, 30 top and 4
+    // bottom, at (411, 347) (worked out in FrameWatchTest below).
+    const struct {
+        const char* what;
+        bool offered; // _NET_REQUEST_FRAME_EXTENTS is listed as supported
+        bool answers;
+        Qt::WindowFlags kind; // of the window placed afterwards
+        QPoint where;
+    } cases[] = {
+        {"answered: the calculator's kind opens with the frame", true, true, frmMain::Flags, {411, 347}},
+        {"answered: another kind opens without it", true, true, Qt::Window, {412, 334}},
+        {"no answer: the limit passes, no frame", true, false, frmMain::Flags, {412, 334}},
+        {"not offered: nothing asked, no frame", false, false, frmMain::Flags, {412, 334}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.offered)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, Root(connection), supported, XCB_ATOM_ATOM,
+                                32, 1, &request);
+        else
+            xcb_delete_property(connection, Root(connection), supported);
+        xcb_flush(connection);
+
+        bool ran = false;
+        ui::AskFrame(frmMain::Flags, [&ran] { ran = true; });
+        EXPECT_EQ(!c.offered, ran) << "only a question that is not sent is settled at once";
+        xcb_window_t asked = XCB_WINDOW_NONE;
+        // The event loop turns while the question is out; the answer, if any, comes from it.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(manager.get())) {
+                    const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                    if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE && message->type == request)
+                        asked = message->window;
+                    std::free(event);
+                }
+                if (asked != XCB_WINDOW_NONE && c.answers && !ran) {
+                    const std::array<uint32_t, 4> sides{5, 7, 30, 4}; // left, right, top, bottom
+                    xcb_change_property(manager.get(), XCB_PROP_MODE_REPLACE, asked, extents,
+                                        XCB_ATOM_CARDINAL, 32, 4, sides.data());
+                    xcb_flush(manager.get());
+                }
+                return ran;
+            },
+            10000));
+        EXPECT_EQ(c.offered, asked != XCB_WINDOW_NONE) << "asked only where offered";
+
+        QWidget window(nullptr, c.kind);
+        window.resize(200, 100);
+        ui::CentreOnScreen(&window);
+        EXPECT_EQ(c.where, window.geometry().topLeft());
+    }
+    xcb_delete_property(connection, Root(connection), supported);
+    xcb_flush(connection);
+}
 
 TEST(FrameWatchTest, PlacesAgainOnlyAWindowStillWhereItWasPutThenEnds) {
     xcb_connection_t* connection = Connection();
