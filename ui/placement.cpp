@@ -196,7 +196,10 @@ public:
         connect(&deadline_, &QTimer::timeout, this, &FrameQuestion::Finish);
     }
 
-    ~FrameQuestion() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ~FrameQuestion() override {
+        if (auto* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+    }
 
     FrameQuestion(const FrameQuestion&) = delete;
     FrameQuestion& operator=(const FrameQuestion&) = delete;
@@ -276,6 +279,8 @@ QPointer<FrameQuestion>& Question() {
 } // namespace
 
 void AskFrame(Qt::WindowFlags flags, std::function<void()> then) {
+    // A new question replaces the last, and its answer.
+    delete Question();
     xcb_connection_t* connection = X11Connection();
     if (!connection || (flags & Qt::FramelessWindowHint)) {
         then();
@@ -293,10 +298,10 @@ void AskFrame(Qt::WindowFlags flags, std::function<void()> then) {
     const auto [supported, request, extents] =
         Atoms<3>(connection, {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
     if (root == XCB_WINDOW_NONE || !Supports(connection, root, supported, request)) {
+        probe.reset();
         then();
         return;
     }
-    delete Question();
     Question() = new FrameQuestion(flags, connection, extents);
     Question()->Ask(std::move(probe), root, request, std::move(then));
 }

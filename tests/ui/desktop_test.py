@@ -285,13 +285,17 @@ def on_openbox(checks, program, desktop):
 
 
 def on_kwin(checks, program):
-    """Centred under kwin too, which frames a window only once it is shown; it wants a session bus."""
+    """Centred under kwin too, which frames a window only once it is shown; it wants a session bus. The
+    notice opens in its place at once; the calculator moves once, by half its title bar, when kwin tells its
+    frame."""
     with Desktop(window_manager=KWIN, buses=True) as desktop:
         try:
+            frames = Frames(desktop)
             process = desktop.spawn("ostrel", [program], cwd=tempfile.mkdtemp(dir=desktop.root))
             try:
                 notice = wait_for("kwin: the notice appears", lambda: desktop.window("IMPORTANT"))
                 check_centred(checks, desktop, notice, "kwin: notice", framed=False, wait=WAIT)
+                check_opened_in_place(checks, desktop, frames, notice, "kwin: notice")
                 desktop.run(["xdotool", "key", "Return"])
                 main = wait_for("kwin: the calculator appears", lambda: desktop.window("Ostrel"))
                 check_centred(checks, desktop, main, "kwin: calculator", framed=True, wait=WAIT)

@@ -78,9 +78,9 @@ TEST(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKind
         QPoint where;
     } cases[] = {
         {"answered: the calculator's kind opens with the frame", true, true, frmMain::Flags, {411, 347}},
+        {"not offered, after an answer: nothing asked, no frame", false, false, frmMain::Flags, {412, 334}},
         {"answered: another kind opens without it", true, true, Qt::Window, {412, 334}},
         {"no answer: the limit passes, no frame", true, false, frmMain::Flags, {412, 334}},
-        {"not offered: nothing asked, no frame", false, false, frmMain::Flags, {412, 334}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
