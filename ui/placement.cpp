@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -107,11 +108,12 @@ void Centre(QWidget* window, const QMargins& margins) {
 }
 
 // Some window managers (kwin) do not answer the request for the frame, and set the window's frame
-// extents only once they manage it, about when it is shown. The first frame a window is managed with
-// decides: where it differs from the one the window was placed for, the window is placed again, once,
-// unless it has been moved since. Then the watch ends; where no window manager tells, it ends a short
-// while after the window is shown. A frame that changes later, under a window manager started afterwards
-// or a decoration switched, leaves the window where the user has it.
+// extents only once they manage it, about when it is shown; kwin keeps the window's centre as asked
+// (CentreOnMap), and a window manager that does neither frames the window off the middle. The first frame
+// a window is managed with decides: where it differs from the one the window was placed for, the window is
+// placed again, once, unless it has been moved since (kwin has moved it already). Then the watch ends; where
+// no window manager tells, it ends a short while after the window is shown. A frame that changes later, under
+// a window manager started afterwards or a decoration switched, leaves the window where the user has it.
 class FrameWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
     FrameWatch(QWidget* window, xcb_connection_t* connection, xcb_atom_t extents, bool qtReads,
@@ -181,6 +183,78 @@ private:
     QPoint placed_;
     QTimer deadline_;
     bool ended_ = false;
+};
+
+// WM_NORMAL_HINTS: 18 words, the flags first and the window gravity last (ICCCM 4.1.2.3).
+constexpr std::size_t hintWords = 18;
+constexpr uint32_t gravityGiven = 1U << 9;
+constexpr std::size_t gravityWord = 17;
+
+// Has the window manager put the centre of the frame where the window's centre is, whatever frame it
+// gives the window.
+void KeepCentre(xcb_connection_t* connection, xcb_window_t id) {
+    std::array<uint32_t, hintWords> hints{};
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, id, XCB_ATOM_WM_NORMAL_HINTS,
+                                                XCB_ATOM_WM_SIZE_HINTS, 0, hintWords),
+                               nullptr),
+        &std::free);
+    if (reply && reply->format == 32) {
+        const auto* words = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        const auto count = std::min<std::size_t>(hintWords, xcb_get_property_value_length(reply.get()) / 4);
+        std::copy(words, words + count, hints.begin());
+    }
+    hints[0] |= gravityGiven;
+    hints[gravityWord] = XCB_GRAVITY_CENTER;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, hintWords, hints.data());
+}
+
+// Where the frame is not known before the window is shown (kwin does not take the question), the window
+// manager is told to keep the window's centre as it frames it. Qt writes the hints, with the window's
+// corner to stay put, and maps the window in one go as the window is first shown; so the X server takes
+// requests from this program only from just before that until the hints say "keep the centre", just after
+// it, and the window manager reads them then.
+class CentreOnMap final : public QObject {
+public:
+    CentreOnMap(QWidget* window, xcb_connection_t* connection)
+        : QObject(window), window_(window), connection_(connection) {
+        window->installEventFilter(this);
+    }
+
+    ~CentreOnMap() override { Release(); }
+
+    CentreOnMap(const CentreOnMap&) = delete;
+    CentreOnMap& operator=(const CentreOnMap&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_)
+            return false;
+        // Show comes before Qt maps the window, ShowToParent after.
+        if (event->type() == QEvent::Show && !held_) {
+            xcb_grab_server(connection_);
+            held_ = true;
+        } else if (event->type() == QEvent::ShowToParent && held_) {
+            KeepCentre(connection_, static_cast<xcb_window_t>(window_->winId()));
+            Release();
+            window_->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void Release() {
+        if (!std::exchange(held_, false))
+            return;
+        xcb_ungrab_server(connection_);
+        xcb_flush(connection_);
+    }
+
+    QWidget* window_;
+    xcb_connection_t* connection_;
+    bool held_ = false;
 };
 
 // Asks the window manager for the frame it will give windows of one kind, with a window of that kind
@@ -315,6 +389,8 @@ void CentreOnScreen(QWidget* window) {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return;
     if (xcb_connection_t* connection = X11Connection()) {
+        if (margins.isNull())
+            new CentreOnMap(window, connection);
         const auto [supported, extents] = Atoms<2>(connection, {"_NET_SUPPORTED", "_NET_FRAME_EXTENTS"});
         const auto id = static_cast<xcb_window_t>(window->winId());
         new FrameWatch(window, connection, extents,

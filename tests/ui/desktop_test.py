@@ -5,10 +5,11 @@ Usage: desktop_test.py PATH_TO_OSTREL
 
 On a virtual X server of its own (1024x768) with openbox, the program's windows must stand in the middle of
 the work area, the calculator with the frame openbox gives it, open there at once rather than move there
-after they appear, and the button that has the focus when a window opens must show it. Under kwin with its Breeze decoration, which tells a window's frame only once
-the window is shown, they must end up in the middle too. Beside a Wayland compositor (weston, headless)
-the program must still use the X server when there is one, so that its windows can be placed, keep a
-platform the user chose, and start on Wayland when there is no X server.
+after they appear, and the button that has the focus when a window opens must show it. Under kwin with its
+Breeze decoration, which tells a window's frame only once the window is shown, they must open in the middle
+at once too. Beside a Wayland compositor (weston, headless) the program must still use the X server when
+there is one, so that its windows can be placed, keep a platform the user chose, and start on Wayland when
+there is no X server.
 
 Exit status: 0 every check passed, 1 a check failed or a program it needs is missing.
 """
@@ -285,9 +286,8 @@ def on_openbox(checks, program, desktop):
 
 
 def on_kwin(checks, program):
-    """Centred under kwin too, which frames a window only once it is shown; it wants a session bus. The
-    notice opens in its place at once; the calculator moves once, by half its title bar, when kwin tells its
-    frame."""
+    """Centred under kwin too, which tells a window's frame only once the window is shown, and there at
+    once; kwin wants a session bus."""
     with Desktop(window_manager=KWIN, buses=True) as desktop:
         try:
             frames = Frames(desktop)
@@ -299,6 +299,7 @@ def on_kwin(checks, program):
                 desktop.run(["xdotool", "key", "Return"])
                 main = wait_for("kwin: the calculator appears", lambda: desktop.window("Ostrel"))
                 check_centred(checks, desktop, main, "kwin: calculator", framed=True, wait=WAIT)
+                check_opened_in_place(checks, desktop, frames, main, "kwin: calculator")
             finally:
                 desktop.stop(process)
         finally:

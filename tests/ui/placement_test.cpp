@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <xcb/xcb.h>
@@ -122,6 +123,65 @@ TEST(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKind
     }
     xcb_delete_property(connection, Root(connection), supported);
     xcb_flush(connection);
+}
+
+TEST(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        GTEST_SKIP() << "needs an X server";
+    ASSERT_EQ(QRect(0, 0, 1024, 768), QGuiApplication::primaryScreen()->availableGeometry());
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> manager(xcb_connect(nullptr, nullptr),
+                                                                               &xcb_disconnect);
+    ASSERT_EQ(0, xcb_connection_has_error(manager.get()));
+    const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    ASSERT_EQ(nullptr, xcb_request_check(manager.get(),
+                                         xcb_change_window_attributes_checked(manager.get(), Root(connection),
+                                                                              XCB_CW_EVENT_MASK, &redirect)))
+        << "another window manager runs on this display";
+    // Nothing is asked: no window manager offers the question here.
+    xcb_delete_property(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
+    xcb_flush(connection);
+    ui::AskFrame(frmMain::Flags, [] {});
+
+    // The window manager, on a thread of its own as it runs beside the program: it reads the hints as soon
+    // as the window asks to be mapped, while the program is still in the middle of showing it.
+    auto hints = std::async(std::launch::async, [&manager] {
+        std::array<uint32_t, 18> words{};
+        while (xcb_generic_event_t* event = xcb_wait_for_event(manager.get())) {
+            const bool map = (event->response_type & ~0x80) == XCB_MAP_REQUEST;
+            const xcb_window_t window = reinterpret_cast<xcb_map_request_event_t*>(event)->window;
+            std::free(event);
+            if (!map)
+                continue;
+            xcb_get_property_reply_t* reply =
+                xcb_get_property_reply(manager.get(),
+                                       xcb_get_property(manager.get(), 0, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                                        XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                                       nullptr);
+            if (reply && xcb_get_property_value_length(reply) == 18 * 4)
+                std::memcpy(words.data(), xcb_get_property_value(reply), sizeof words);
+            std::free(reply);
+            break;
+        }
+        return words;
+    });
+
+    QWidget window(nullptr, frmMain::Flags);
+    window.setFixedSize(200, 100);
+    ui::CentreOnScreen(&window);
+    window.show();
+    ASSERT_EQ(std::future_status::ready, hints.wait_for(std::chrono::seconds(10)));
+    const std::array<uint32_t, 18> words = hints.get();
+    constexpr uint32_t position = 1U << 0, minimum = 1U << 4, maximum = 1U << 5, gravity = 1U << 9;
+    EXPECT_EQ(position | minimum | maximum | gravity, words[0] & (position | minimum | maximum | gravity));
+    EXPECT_EQ(uint32_t{XCB_GRAVITY_CENTER}, words[17]);
+    // The window's own place, centred without a frame, and the size Qt gave the window manager.
+    EXPECT_EQ(412U, words[1]);
+    EXPECT_EQ(334U, words[2]);
+    EXPECT_EQ(200U, words[5]);
+    EXPECT_EQ(100U, words[6]);
+    EXPECT_EQ(200U, words[7]);
+    EXPECT_EQ(100U, words[8]);
 }
 
 TEST(FrameWatchTest, PlacesAgainOnlyAWindowStillWhereItWasPutThenEnds) {
