@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace ui {
@@ -235,6 +236,9 @@ public:
         if (event->type() == QEvent::Show && !held_) {
             xcb_grab_server(connection_);
             held_ = true;
+            // Should the show end otherwise, the hold still ends as the event loop turns.
+            QMetaObject::invokeMethod(
+                this, [this] { Release(); }, Qt::QueuedConnection);
         } else if (event->type() == QEvent::ShowToParent && held_) {
             KeepCentre(connection_, static_cast<xcb_window_t>(window_->winId()));
             Release();
