@@ -111,17 +111,15 @@ void Centre(QWidget* window, const QMargins& margins) {
 // Some window managers (kwin) do not answer the request for the frame, and set the window's frame
 // extents only once they manage it, about when it is shown; kwin keeps the window's centre as asked
 // (CentreOnMap), and a window manager that does neither frames the window off the middle. The first frame
-// a window is managed with decides: where it differs from the one the window was placed for, the window is
-// placed again, once, unless it has been moved since (kwin has moved it already). Then the watch ends; where
-// no window manager tells, it ends a short while after the window is shown. A frame that changes later, under
-// a window manager started afterwards or a decoration switched, leaves the window where the user has it.
+// a window is managed with decides: where the window in it does not stand in the middle, the window is
+// placed again, once, unless it has been moved since it was mapped. Then the watch ends; where no window
+// manager tells, it ends a short while after the window is shown. A frame that changes later, under a
+// window manager started afterwards or a decoration switched, leaves the window where the user has it.
 class FrameWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
-    FrameWatch(QWidget* window, xcb_connection_t* connection, xcb_atom_t extents, bool qtReads,
-               const QMargins& expected)
+    FrameWatch(QWidget* window, xcb_connection_t* connection, xcb_atom_t extents, bool qtReads)
         : QObject(window), window_(window), connection_(connection),
-          id_(static_cast<xcb_window_t>(window->winId())), extents_(extents), qtReads_(qtReads),
-          expected_(expected), placed_(window->geometry().topLeft()) {
+          id_(static_cast<xcb_window_t>(window->winId())), extents_(extents), qtReads_(qtReads) {
         setObjectName(QStringLiteral("frameWatch"));
         deadline_.setSingleShot(true);
         deadline_.setInterval(frameWatchLimit);
@@ -136,8 +134,11 @@ public:
         switch (event->response_type & ~0x80) {
         case XCB_MAP_NOTIFY:
             if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == id_ &&
-                !deadline_.isActive())
+                !deadline_.isActive()) {
+                // Where the window manager has put it; the user can move it from now on.
+                mapped_ = Position();
                 deadline_.start();
+            }
             break;
         case XCB_PROPERTY_NOTIFY: {
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
@@ -164,9 +165,35 @@ private:
                                                     : FrameExtents(connection_, window_, extents_);
         if (!margins)
             return;
-        if (*margins != expected_ && window_->geometry().topLeft() == placed_)
+        // Read from the X server: Qt learns of the window manager's moves later.
+        const std::optional<QPoint> now = Position();
+        if (now && (!mapped_ || *now == *mapped_) && !Centred(*now, *margins))
             Centre(window_, *margins);
         End();
+    }
+
+    // The window's top left corner on the screen, in its own pixels.
+    std::optional<QPoint> Position() const {
+        const Reply<xcb_translate_coordinates_reply_t> reply(
+            xcb_translate_coordinates_reply(
+                connection_, xcb_translate_coordinates(connection_, id_, Root(connection_, id_), 0, 0),
+                nullptr),
+            &std::free);
+        if (!reply)
+            return std::nullopt;
+        const qreal ratio = window_->devicePixelRatioF();
+        return QPoint(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
+    }
+
+    // Whether the frame around the window at `at` stands in the middle of the work area, to a pixel.
+    bool Centred(QPoint at, const QMargins& margins) const {
+        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return true;
+        const QRectF frame = QRectF(QRect(at, window_->size()).marginsAdded(margins));
+        const QRectF area = QRectF(screen->availableGeometry());
+        const QPointF off = frame.center() - area.center();
+        return qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
     }
 
     void End() {
@@ -180,8 +207,7 @@ private:
     xcb_window_t id_;
     xcb_atom_t extents_;
     bool qtReads_;
-    QMargins expected_;
-    QPoint placed_;
+    std::optional<QPoint> mapped_;
     QTimer deadline_;
     bool ended_ = false;
 };
@@ -398,7 +424,7 @@ void CentreOnScreen(QWidget* window) {
         const auto [supported, extents] = Atoms<2>(connection, {"_NET_SUPPORTED", "_NET_FRAME_EXTENTS"});
         const auto id = static_cast<xcb_window_t>(window->winId());
         new FrameWatch(window, connection, extents,
-                       Supports(connection, Root(connection, id), supported, extents), margins);
+                       Supports(connection, Root(connection, id), supported, extents));
     }
 }
 
