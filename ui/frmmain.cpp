@@ -17,7 +17,7 @@
 #include "stdtext.h"
 #include "ui/endprocess.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/placement.h"
 #include "ui/results.h"
 #include "ui/sharevari.h"
 #include "wholetext.h"
@@ -94,11 +94,7 @@ using ui::TwipsPoint;
 
 } // namespace
 
-frmMain::frmMain()
-    : Window(QAccessible::Window, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                      Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                      Qt::WindowCloseButtonHint),
-      decimal_(ui::DecimalSeparator()) {
+frmMain::frmMain() : Window(QAccessible::Window, Flags), decimal_(ui::DecimalSeparator()) {
     Build();
     Load();
 }

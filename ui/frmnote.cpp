@@ -11,7 +11,7 @@
 #include "shape.h"
 #include "shortcuts.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/placement.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -6,6 +6,7 @@
 #include "frmnote.h"
 #include "programname.h"
 #include "ui/frmmain.h"
+#include "ui/placement.h"
 
 #include <QApplication>
 #include <QFont>
@@ -25,15 +26,19 @@ void Prepare(QApplication& app) {
 }
 
 void Start() {
-    auto* note = new frmNote;
-    // The calculator opens once the notice has been passed, before the notice closes.
-    QObject::connect(note, &frmNote::passed, [] {
-        auto* calculator = new frmMain;
-        calculator->setAttribute(Qt::WA_DeleteOnClose);
-        calculator->show();
+    // The calculator is centred with its frame as it is built, which may be while the notice is on screen;
+    // the window manager tells the frame before any window opens.
+    AskFrame(frmMain::Flags, [] {
+        auto* note = new frmNote;
+        // The calculator opens once the notice has been passed, before the notice closes.
+        QObject::connect(note, &frmNote::passed, [] {
+            auto* calculator = new frmMain;
+            calculator->setAttribute(Qt::WA_DeleteOnClose);
+            calculator->show();
+        });
+        if (!note->Load())
+            note->show();
     });
-    if (!note->Load())
-        note->show();
 }
 
 } // namespace ui

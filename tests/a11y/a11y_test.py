@@ -135,7 +135,7 @@ class Desktop(VirtualDesktop):
     def focus_window(self, title):
         """Gives a window the keyboard, as a window manager does when the user picks it: without one no
         window of the virtual display has the keyboard."""
-        self.xdotool("search", "--sync", "--name", f"^{title}$", "windowfocus", "--sync")
+        self.xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$", "windowfocus", "--sync")
 
 
 # --- reading the accessibility tree ----------------------------------------------------------------------

@@ -4,16 +4,18 @@
 Usage: desktop_test.py PATH_TO_OSTREL
 
 On a virtual X server of its own (1024x768) with openbox, the program's windows must stand in the middle of
-the work area, the calculator with the frame openbox gives it, and the button that has the focus when a
-window opens must show it. Under kwin with its Breeze decoration, which tells a window's frame only once
-the window is shown, they must end up in the middle too. Beside a Wayland compositor (weston, headless)
-the program must still use the X server when there is one, so that its windows can be placed, keep a
-platform the user chose, and start on Wayland when there is no X server.
+the work area, the calculator with the frame openbox gives it, open there at once rather than move there
+after they appear, and the button that has the focus when a window opens must show it. Under kwin with its
+Breeze decoration, which tells a window's frame only once the window is shown, they must open in the middle
+at once too. Beside a Wayland compositor (weston, headless) the program must still use the X server when
+there is one, so that its windows can be placed, keep a platform the user chose, and start on Wayland when
+there is no X server.
 
 Exit status: 0 every check passed, 1 a check failed or a program it needs is missing.
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -112,6 +114,67 @@ class Desktop(VirtualDesktop):
         return pixel
 
 
+class Frames:
+    """What the X server tells of the windows on the root window, window managers' frames among them, from
+    before the program starts: xev on the root, ready once it reports a mark set on the root after it
+    started."""
+
+    MARK = "_OSTREL_TEST_MARK"
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.process = desktop.spawn("xev", ["stdbuf", "-oL", "xev", "-root", "-event", "substructure",
+                                             "-event", "property"])
+
+        def marked():
+            desktop.run(["xprop", "-root", "-f", self.MARK, "8s", "-set", self.MARK, "1"])
+            return f"({self.MARK})" in self.text()
+
+        wait_for("xev watches the root window", marked)
+
+    def text(self):
+        with open(self.process.log, errors="replace") as log:
+            return log.read()
+
+    def top(self, window):
+        """The child of the root that holds the window: its frame, or the window itself."""
+        while True:
+            tree = self.desktop.run(["xwininfo", "-id", window, "-tree"])
+            root = re.search(r"Root window id: (0x[0-9a-f]+)", tree).group(1)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1)
+            if parent == root:
+                return window
+            window = parent
+
+    def places(self, window, size):
+        """Where the window's frame has stood on the screen, in order, while mapped and at least as large as
+        the window: one place for a window that opened where it stays. (kwin maps a 1x1 frame first, and
+        then gives it its place and size.)"""
+        frame = self.top(window)
+        mapped, at, extent, places = False, None, (0, 0), []
+        for block in re.split(r"\n(?=\S)", self.text()):
+            event = re.match(r"(\w+) event, serial \d+, synthetic \w+, window 0x[0-9a-f]+,\s+\w+ 0x[0-9a-f]+, "
+                             r"window (0x[0-9a-f]+)", block)
+            if not event or event.group(2) != frame:
+                continue
+            kind = event.group(1)
+            mapped = mapped or kind == "MapNotify"
+            where = re.search(r"\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", block)
+            if where and kind in ("CreateNotify", "ConfigureNotify"):
+                at = (int(where.group(1)), int(where.group(2)))
+                extent = (int(where.group(3)), int(where.group(4)))
+            if mapped and at and extent[0] >= size[0] and extent[1] >= size[1] and (not places or places[-1] != at):
+                places.append(at)
+        return places
+
+
+def check_opened_in_place(checks, desktop, frames, window, name):
+    """The window's frame appeared where it stands now and has not moved since."""
+    size = desktop.client(window)[2:]
+    places = frames.places(window, size)
+    checks.check(len(places) == 1, f"{name}: opens in its place at once (frame at {places})")
+
+
 def luminance(colour):
     def linear(v):
         c = v / 255
@@ -206,30 +269,37 @@ def check_focus_at_open(checks, desktop, origin, box, name):
 
 def on_openbox(checks, program, desktop):
     run = tempfile.mkdtemp(dir=desktop.root)
+    frames = Frames(desktop)
     process = desktop.spawn("ostrel", [program], cwd=run)
     try:
         notice = wait_for("the notice appears", lambda: desktop.window("IMPORTANT"))
         origin = check_centred(checks, desktop, notice, "notice", framed=False)
         check_focus_at_open(checks, desktop, origin, COMMAND1, "notice, OK")
+        check_opened_in_place(checks, desktop, frames, notice, "notice")
         desktop.run(["xdotool", "key", "Tab", "Return"])  # back to OK, and press it
         main = wait_for("the calculator appears", lambda: desktop.window("Ostrel"))
         origin = check_centred(checks, desktop, main, "calculator", framed=True)
         check_focus_at_open(checks, desktop, origin, CMDCALC, "calculator, Calculate")
+        check_opened_in_place(checks, desktop, frames, main, "calculator")
     finally:
         desktop.stop(process)
 
 
 def on_kwin(checks, program):
-    """Centred under kwin too, which frames a window only once it is shown; it wants a session bus."""
+    """Centred under kwin too, which tells a window's frame only once the window is shown, and there at
+    once; kwin wants a session bus."""
     with Desktop(window_manager=KWIN, buses=True) as desktop:
         try:
+            frames = Frames(desktop)
             process = desktop.spawn("ostrel", [program], cwd=tempfile.mkdtemp(dir=desktop.root))
             try:
                 notice = wait_for("kwin: the notice appears", lambda: desktop.window("IMPORTANT"))
                 check_centred(checks, desktop, notice, "kwin: notice", framed=False, wait=WAIT)
+                check_opened_in_place(checks, desktop, frames, notice, "kwin: notice")
                 desktop.run(["xdotool", "key", "Return"])
                 main = wait_for("kwin: the calculator appears", lambda: desktop.window("Ostrel"))
                 check_centred(checks, desktop, main, "kwin: calculator", framed=True, wait=WAIT)
+                check_opened_in_place(checks, desktop, frames, main, "kwin: calculator")
             finally:
                 desktop.stop(process)
         finally:
@@ -263,12 +333,24 @@ def x_connections(pid):
     return sum(peer in servers for peer in peers)
 
 
+def drawn_on_wayland(process, title):
+    """Whether the program has given the surface of the window of that title a picture (WAYLAND_DEBUG)."""
+    with open(process.log, errors="replace") as log:
+        text = log.read()
+    titled = text.find(f'.set_title("{title}")')
+    if titled < 0:
+        return False
+    attached = text.find(".attach(wl_buffer@", titled)
+    return attached >= 0 and text.find(".commit()", attached) >= 0
+
+
 def beside_wayland(checks, program, desktop):
     socket = "ostrel-test"
     weston = desktop.spawn("weston", ["weston", "--backend=headless-backend.so", f"--socket={socket}",
                                       "--idle-time=0"])
     wait_for("weston listens", lambda: os.path.exists(os.path.join(desktop.runtime, socket)))
-    wayland = dict(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+    # The program's Wayland requests go to its log.
+    wayland = dict(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="client")
     cases = [
         ("an X server beside Wayland", desktop.env_with(**wayland), "xcb"),
         ("the user's own choice of Wayland", desktop.env_with(QT_QPA_PLATFORM="wayland", **wayland), "wayland"),
@@ -281,7 +363,10 @@ def beside_wayland(checks, program, desktop):
             try:
                 platform = wait_for(f"{name}: a platform is loaded",
                                     lambda: process.poll() is None and mapped_platform(process.pid))
-                time.sleep(1.0)
+                # The notice on screen: an X window, or a surface given its first picture on Wayland.
+                wait_for(f"{name}: the notice is shown",
+                         lambda: process.poll() is not None or (desktop.window("IMPORTANT") if expected == "xcb"
+                                                                 else drawn_on_wayland(process, "IMPORTANT")))
                 checks.check(process.poll() is None, f"{name}: the program keeps running")
                 checks.check(platform == expected, f"{name}: runs on {platform} (expected {expected})")
                 if expected == "xcb":

@@ -22,6 +22,11 @@ class frmMain : public ui::Window {
     Q_OBJECT
 
 public:
+    // A framed window with a title, a system menu and buttons to minimise and close it.
+    static constexpr Qt::WindowFlags Flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                             Qt::WindowCloseButtonHint;
+
     frmMain();
 
 protected:

@@ -10,7 +10,8 @@ namespace ui {
 void Prepare(QApplication& app);
 
 // Opens the start-up notice, and the calculator once the notice is passed: after OK, or at once when the
-// stored choice skips the notice.
+// stored choice skips the notice. The first window opens from the event loop, once the window manager has
+// told the calculator's frame (AskFrame).
 void Start();
 
 } // namespace ui

@@ -1,0 +1,262 @@
+// Where windows open: the frame the window manager is asked for before a window of its kind is built, and
+// the second placing of a window, once a window manager tells the frame it gave it after the window was
+// shown. On a real X server the test plays that window manager: it takes the question on a connection of
+// its own, as a window manager does, sets _NET_FRAME_EXTENTS, and moves the window as a user would,
+// through the X server. Under real window managers (openbox, kwin) the real program is placed in
+// tests/ui/desktop_test.py.
+
+#include "ui/frmmain.h"
+#include "ui/placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <gtest/gtest.h>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_connection_t* Connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && QGuiApplication::platformName() == QLatin1String("xcb") ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+xcb_window_t Root(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+QObject* Watch(QWidget* window) {
+    return window->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
+}
+
+// Runs the event loop until `done` holds; the frame watch itself gives up two seconds after the map.
+bool WaitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 10000);
+}
+
+} // namespace
+
+TEST(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKindOpenWithTheFrame) {
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        GTEST_SKIP() << "needs an X server";
+    ASSERT_EQ(QRect(0, 0, 1024, 768), QGuiApplication::primaryScreen()->availableGeometry());
+    // The window manager's own connection, which takes what is sent to the root window.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> manager(xcb_connect(nullptr, nullptr),
+                                                                               &xcb_disconnect);
+    ASSERT_EQ(0, xcb_connection_has_error(manager.get()));
+    const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    ASSERT_EQ(nullptr, xcb_request_check(manager.get(),
+                                         xcb_change_window_attributes_checked(manager.get(), Root(connection),
+                                                                              XCB_CW_EVENT_MASK, &redirect)))
+        << "another window manager runs on this display";
+    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+
+    // A 200x100 window is put at (412, 334) without a frame; with one of 5 left, 7 right, 30 top and 4
+    // bottom, at (411, 347) (worked out in FrameWatchTest below).
+    const struct {
+        const char* what;
+        bool offered; // _NET_REQUEST_FRAME_EXTENTS is listed as supported
+        bool answers;
+        Qt::WindowFlags kind; // of the window placed afterwards
+        QPoint where;
+    } cases[] = {
+        {"answered: the calculator's kind opens with the frame", true, true, frmMain::Flags, {411, 347}},
+        {"not offered, after an answer: nothing asked, no frame", false, false, frmMain::Flags, {412, 334}},
+        {"answered: another kind opens without it", true, true, Qt::Window, {412, 334}},
+        {"no answer: the limit passes, no frame", true, false, frmMain::Flags, {412, 334}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.offered)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, Root(connection), supported, XCB_ATOM_ATOM,
+                                32, 1, &request);
+        else
+            xcb_delete_property(connection, Root(connection), supported);
+        xcb_flush(connection);
+
+        bool ran = false;
+        ui::AskFrame(frmMain::Flags, [&ran] { ran = true; });
+        EXPECT_EQ(!c.offered, ran) << "only a question that is not sent is settled at once";
+        xcb_window_t asked = XCB_WINDOW_NONE;
+        // The event loop turns while the question is out; the answer, if any, comes from it.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(manager.get())) {
+                    const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                    if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE && message->type == request)
+                        asked = message->window;
+                    std::free(event);
+                }
+                if (asked != XCB_WINDOW_NONE && c.answers && !ran) {
+                    const std::array<uint32_t, 4> sides{5, 7, 30, 4}; // left, right, top, bottom
+                    xcb_change_property(manager.get(), XCB_PROP_MODE_REPLACE, asked, extents,
+                                        XCB_ATOM_CARDINAL, 32, 4, sides.data());
+                    xcb_flush(manager.get());
+                }
+                return ran;
+            },
+            10000));
+        EXPECT_EQ(c.offered, asked != XCB_WINDOW_NONE) << "asked only where offered";
+
+        QWidget window(nullptr, c.kind);
+        window.resize(200, 100);
+        ui::CentreOnScreen(&window);
+        EXPECT_EQ(c.where, window.geometry().topLeft());
+    }
+    xcb_delete_property(connection, Root(connection), supported);
+    xcb_flush(connection);
+}
+
+TEST(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        GTEST_SKIP() << "needs an X server";
+    ASSERT_EQ(QRect(0, 0, 1024, 768), QGuiApplication::primaryScreen()->availableGeometry());
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> manager(xcb_connect(nullptr, nullptr),
+                                                                               &xcb_disconnect);
+    ASSERT_EQ(0, xcb_connection_has_error(manager.get()));
+    const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    ASSERT_EQ(nullptr, xcb_request_check(manager.get(),
+                                         xcb_change_window_attributes_checked(manager.get(), Root(connection),
+                                                                              XCB_CW_EVENT_MASK, &redirect)))
+        << "another window manager runs on this display";
+    // Nothing is asked: no window manager offers the question here.
+    xcb_delete_property(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
+    xcb_flush(connection);
+    ui::AskFrame(frmMain::Flags, [] {});
+
+    // The window manager, on a thread of its own as it runs beside the program: it reads the hints as soon
+    // as the window asks to be mapped, while the program is still in the middle of showing it.
+    auto hints = std::async(std::launch::async, [&manager] {
+        std::array<uint32_t, 18> words{};
+        while (xcb_generic_event_t* event = xcb_wait_for_event(manager.get())) {
+            const bool map = (event->response_type & ~0x80) == XCB_MAP_REQUEST;
+            const xcb_window_t window = reinterpret_cast<xcb_map_request_event_t*>(event)->window;
+            std::free(event);
+            if (!map)
+                continue;
+            xcb_get_property_reply_t* reply =
+                xcb_get_property_reply(manager.get(),
+                                       xcb_get_property(manager.get(), 0, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                                        XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                                       nullptr);
+            if (reply && xcb_get_property_value_length(reply) == 18 * 4)
+                std::memcpy(words.data(), xcb_get_property_value(reply), sizeof words);
+            std::free(reply);
+            break;
+        }
+        return words;
+    });
+
+    QWidget window(nullptr, frmMain::Flags);
+    window.setFixedSize(200, 100);
+    ui::CentreOnScreen(&window);
+    window.show();
+    ASSERT_EQ(std::future_status::ready, hints.wait_for(std::chrono::seconds(10)));
+    const std::array<uint32_t, 18> words = hints.get();
+    constexpr uint32_t position = 1U << 0, minimum = 1U << 4, maximum = 1U << 5, gravity = 1U << 9;
+    EXPECT_EQ(position | minimum | maximum | gravity, words[0] & (position | minimum | maximum | gravity));
+    EXPECT_EQ(uint32_t{XCB_GRAVITY_CENTER}, words[17]);
+    // The window's own place, centred without a frame, and the size Qt gave the window manager.
+    EXPECT_EQ(412U, words[1]);
+    EXPECT_EQ(334U, words[2]);
+    EXPECT_EQ(200U, words[5]);
+    EXPECT_EQ(100U, words[6]);
+    EXPECT_EQ(200U, words[7]);
+    EXPECT_EQ(100U, words[8]);
+}
+
+TEST(FrameWatchTest, PlacesAgainOnlyAWindowStillWhereItWasPutThenEnds) {
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        GTEST_SKIP() << "needs an X server";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QRect(0, 0, 1024, 768), screen) << "the expected places below are worked out for this screen";
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+
+    // A 200x100 window without a frame is put at (412, 334): (1023 - 199) / 2 and (767 - 99) / 2. With a
+    // frame of 5 left, 7 right, 30 top and 4 bottom, the 212x134 frame goes to (406, 317) and the window
+    // inside it to (411, 347).
+    const struct {
+        const char* what;
+        bool announced; // the window manager lists _NET_FRAME_EXTENTS as supported: Qt reads them itself
+        bool told;      // the window manager sets the extents after the window is shown
+        bool moved;     // the window is moved through the X server before that
+        QPoint where;
+    } cases[] = {
+        {"no window manager tells: left where it was put", false, false, false, {412, 334}},
+        {"the frame told after the window shows: placed again", false, true, false, {411, 347}},
+        {"the frame told, read by Qt's own window: placed again", true, true, false, {411, 347}},
+        {"moved before the frame is told: left where it is now", false, true, true, {40, 50}},
+        {"moved, then told through Qt's own window: left where it is now", true, true, true, {40, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.announced)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, Root(connection), supported, XCB_ATOM_ATOM,
+                                32, 1, &extents);
+        else
+            xcb_delete_property(connection, Root(connection), supported);
+        xcb_flush(connection);
+
+        QWidget window;
+        window.resize(200, 100);
+        ui::CentreOnScreen(&window);
+        ASSERT_NE(nullptr, Watch(&window));
+        EXPECT_EQ(QPoint(412, 334), window.geometry().topLeft());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        if (c.moved) {
+            const std::array<uint32_t, 2> to{40, 50};
+            xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, to.data());
+            xcb_flush(connection);
+            ASSERT_TRUE(WaitFor([&] { return window.geometry().topLeft() == QPoint(40, 50); }));
+        }
+        if (c.told) {
+            const std::array<uint32_t, 4> sides{5, 7, 30, 4}; // left, right, top, bottom
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, extents, XCB_ATOM_CARDINAL, 32, 4,
+                                sides.data());
+            xcb_flush(connection);
+        }
+        EXPECT_TRUE(WaitFor([&] { return Watch(&window) == nullptr; })) << "the watch ends";
+        // Whatever moved the window has been handled by the time its watch is gone.
+        EXPECT_TRUE(WaitFor([&] { return window.geometry().topLeft() == c.where; }))
+            << "at (" << window.geometry().x() << ", " << window.geometry().y() << ")";
+        EXPECT_EQ(QSize(200, 100), window.size());
+    }
+    xcb_delete_property(connection, Root(connection), supported);
+    xcb_flush(connection);
+}
+
+TEST(FrameWatchTest, FramelessWindowsAndOtherPlatformsHaveNone) {
+    QWidget frameless(nullptr, Qt::FramelessWindowHint);
+    frameless.resize(200, 100);
+    ui::CentreOnScreen(&frameless);
+    EXPECT_EQ(nullptr, Watch(&frameless));
+    if (Connection())
+        return;
+    QWidget window;
+    window.resize(200, 100);
+    ui::CentreOnScreen(&window);
+    EXPECT_EQ(nullptr, Watch(&window)) << "off X11 there is no frame to watch for";
+}
