@@ -40,6 +40,25 @@ xcb_window_t Root(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
+using Manager = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+// A window manager's own connection, which takes what is sent to the root window; none where another
+// window manager already has it.
+Manager TakeRoot(xcb_connection_t* connection) {
+    Manager manager(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_connection_has_error(manager.get()) == 0)
+        error = xcb_request_check(manager.get(),
+                                  xcb_change_window_attributes_checked(manager.get(), Root(connection),
+                                                                       XCB_CW_EVENT_MASK, &redirect));
+    if (xcb_connection_has_error(manager.get()) != 0 || error) {
+        std::free(error);
+        manager.reset();
+    }
+    return manager;
+}
+
 QObject* Watch(QWidget* window) {
     return window->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
 }
@@ -56,15 +75,8 @@ TEST(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKind
     if (!connection)
         GTEST_SKIP() << "needs an X server";
     ASSERT_EQ(QRect(0, 0, 1024, 768), QGuiApplication::primaryScreen()->availableGeometry());
-    // The window manager's own connection, which takes what is sent to the root window.
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> manager(xcb_connect(nullptr, nullptr),
-                                                                               &xcb_disconnect);
-    ASSERT_EQ(0, xcb_connection_has_error(manager.get()));
-    const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
-    ASSERT_EQ(nullptr, xcb_request_check(manager.get(),
-                                         xcb_change_window_attributes_checked(manager.get(), Root(connection),
-                                                                              XCB_CW_EVENT_MASK, &redirect)))
-        << "another window manager runs on this display";
+    const Manager manager = TakeRoot(connection);
+    ASSERT_TRUE(manager) << "another window manager runs on this display";
     const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
     const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
@@ -130,14 +142,8 @@ TEST(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
     if (!connection)
         GTEST_SKIP() << "needs an X server";
     ASSERT_EQ(QRect(0, 0, 1024, 768), QGuiApplication::primaryScreen()->availableGeometry());
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> manager(xcb_connect(nullptr, nullptr),
-                                                                               &xcb_disconnect);
-    ASSERT_EQ(0, xcb_connection_has_error(manager.get()));
-    const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
-    ASSERT_EQ(nullptr, xcb_request_check(manager.get(),
-                                         xcb_change_window_attributes_checked(manager.get(), Root(connection),
-                                                                              XCB_CW_EVENT_MASK, &redirect)))
-        << "another window manager runs on this display";
+    const Manager manager = TakeRoot(connection);
+    ASSERT_TRUE(manager) << "another window manager runs on this display";
     // Nothing is asked: no window manager offers the question here.
     xcb_delete_property(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
     xcb_flush(connection);
