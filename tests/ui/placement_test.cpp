@@ -40,6 +40,16 @@ xcb_window_t Root(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
+// Lists `feature` as what the window manager supports (_NET_SUPPORTED), or nothing where it is none.
+void Support(xcb_connection_t* connection, xcb_atom_t supported, xcb_atom_t feature) {
+    if (feature != XCB_ATOM_NONE)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, Root(connection), supported, XCB_ATOM_ATOM, 32,
+                            1, &feature);
+    else
+        xcb_delete_property(connection, Root(connection), supported);
+    xcb_flush(connection);
+}
+
 using Manager = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
 
 // A window manager's own connection, which takes what is sent to the root window; none where another
@@ -97,12 +107,7 @@ TEST(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKind
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.offered)
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, Root(connection), supported, XCB_ATOM_ATOM,
-                                32, 1, &request);
-        else
-            xcb_delete_property(connection, Root(connection), supported);
-        xcb_flush(connection);
+        Support(connection, supported, c.offered ? request : xcb_atom_t{XCB_ATOM_NONE});
 
         bool ran = false;
         ui::AskFrame(frmMain::Flags, [&ran] { ran = true; });
@@ -217,12 +222,7 @@ TEST(FrameWatchTest, PlacesAgainOnlyAWindowStillWhereItWasPutThenEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.announced)
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, Root(connection), supported, XCB_ATOM_ATOM,
-                                32, 1, &extents);
-        else
-            xcb_delete_property(connection, Root(connection), supported);
-        xcb_flush(connection);
+        Support(connection, supported, c.announced ? extents : xcb_atom_t{XCB_ATOM_NONE});
 
         QWidget window;
         window.resize(200, 100);
