@@ -194,10 +194,10 @@ def main():
         return 2
     program = os.path.abspath(sys.argv[1])
 
-    missing = a11y.missing_packages() + ([] if shutil.which("orca") else ["orca"])
+    missing = a11y.missing_packages() + [package for command, package in (("orca", "orca"), ("pgrep", "procps"))
+                                         if not shutil.which(command)]
     if missing:
-        print(f"SKIP: the screen reader test needs the Debian packages {' '.join(missing)}", flush=True)
-        return a11y.SKIP
+        return a11y.skip.missing("the screen reader test", missing)
     import gi
 
     gi.require_version("Atspi", "2.0")

@@ -13,7 +13,8 @@ for pixel.
 Gnome: with Debian's own xdg-desktop-portal and its GTK backend, `gsettings set` of GNOME's high-contrast key
 switches the window, both ways, as a GNOME user does.
 
-Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing.
+Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing (a failure
+in the full check: tests/skip.py).
 """
 
 import os
@@ -26,10 +27,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import skip  # noqa: E402
 import virtual_desktop  # noqa: E402
 from virtual_desktop import StartError, VirtualDesktop, missing_packages as desktop_packages  # noqa: E402
 
-SKIP = 77
 WAIT = 10.0
 POLL = 0.02
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -252,8 +253,7 @@ def main():
         return 2
     missing = missing_packages()
     if missing:
-        print("skipped: missing " + " ".join(missing))
-        return SKIP
+        return skip.missing("the settings portal test", missing)
     ostrel = os.path.abspath(sys.argv[1])
     failures = 0
     # Each case on a desktop of its own, so that nothing one leaves running reaches the next.

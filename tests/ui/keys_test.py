@@ -5,7 +5,8 @@ the clipboard, as a paste into another program would.
 
 Usage: keys_test.py PATH_TO_OSTREL
 
-Exit status: 0 every check passed, 1 a check failed or a program it needs is missing.
+Exit status: 0 every check passed, 1 a check failed, 77 the packages are missing (a failure in the full
+check: tests/skip.py).
 """
 
 import os
@@ -17,9 +18,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_test import Checks, Desktop, Failure, wait_for  # noqa: E402
-from virtual_desktop import StartError  # noqa: E402
+import skip  # noqa: E402
+from virtual_desktop import StartError, missing_packages  # noqa: E402
 
 SENTINEL = "nothing copied yet"
+# The Debian package behind each program the test runs beside the desktop's own.
+PROGRAMS = {"xdotool": "xdotool", "xclip": "xclip", "xprop": "x11-utils"}
 HEADING = ("Mhz bus will run at the following speeds with the corresponding multipliers "
            "(select multiplier):\n")
 DIVIDERS_133 = "PCI 1/2 = 66\nPCI 1/3 = 44\nPCI 1/4 = 33\nAGP 1/1 = 133\nAGP 2/3 = 88\nAGP 1/2 = 66\n"
@@ -122,10 +126,10 @@ def copies(checks, desktop, program, folder, name):
 
 def main():
     program = sys.argv[1]
-    missing = [p for p in ("Xvfb", "openbox", "xdotool", "xclip", "xprop") if not shutil.which(p)]
+    missing = missing_packages(window_manager=True)
+    missing += [package for command, package in PROGRAMS.items() if not shutil.which(command)]
     if missing:
-        print("missing: " + " ".join(missing))
-        return 1
+        return skip.missing("the keys test", missing)
     checks = Checks()
     try:
         with Desktop() as desktop:
