@@ -200,7 +200,8 @@ def main():
         return 2
     program = os.path.abspath(sys.argv[1])
 
-    missing = a11y.missing_packages() + [package for command, package in (("orca", "orca"), ("pgrep", "procps"))
+    needed = {"orca": "orca", "pgrep": "procps"}
+    missing = a11y.missing_packages() + [package for command, package in needed.items()
                                          if not shutil.which(command)]
     if missing:
         return a11y.skip.missing("the screen reader test", missing)
