@@ -13,5 +13,5 @@ command -v Xvfb >/dev/null || skip_missing "the window tests on an X server" xvf
 trap xserver_stop EXIT
 xserver_start 1024x768x24 || exit 1
 
-unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb
 "$@"
