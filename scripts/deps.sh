@@ -18,22 +18,27 @@ run_packages=(
   libxcb1-dev
   fonts-liberation
 )
+# Every program a test runs is here, also those a developer's machine usually has already: in the full
+# check (scripts/test.sh) a test that lacks one fails (tests/skip.py, tests/skip.sh).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3 # the test scripts' interpreter
   locales
   desktop-file-utils appstream dpkg-dev file lintian
   pkg-config # where bash-completion keeps completions (tests/packaging/check_deb.sh)
   build-essential debhelper # the Debian package build (debian/rules)
-  xvfb dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  xvfb dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
   iproute2 # ss: the X connections a program holds (tests/ui/desktop_test.py)
   orca # the screen reader whose speech tests/a11y checks
+  procps # pgrep, with which Orca looks for another Orca (tests/a11y/orca_test.py)
   openbox xdotool x11-utils x11-apps weston qt6-wayland # the program on a desktop (tests/ui/desktop_test.py,
                                                         # tests/packaging/fresh_system.sh)
   xclip # reads what the program put on the clipboard (tests/ui/keys_test.py)
   bash-completion # the framework the completion of ostrel is tried in (tests/ui/cli/completion_test.py)
   clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
-  # GNOME's settings portal, which passes on the desktop's contrast setting (tests/ui/contrast_test.py)
+  # GNOME's settings portal, which passes on the desktop's contrast setting (tests/ui/contrast_portal_test.py)
   xdg-desktop-portal xdg-desktop-portal-gtk dconf-cli gsettings-desktop-schemas
+  libglib2.0-bin # gsettings and gdbus, which set the desktop's setting and ask its portal there
 )
 # KDE's window manager with its default frame, which it tells only once a window is shown. Only the
 # desktop test needs it (tests/ui/desktop_test.py, which fails without it), but it is half of what --test

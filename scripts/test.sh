@@ -6,8 +6,11 @@
 # again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, the packages built a second
 # time to prove both builds identical, a minute of fuzzing per target, and a fresh Debian 12 that builds
 # the package from its Build-Depends alone, installs it and runs its as-installed tests.
+# Every package a test needs is installed first, so a test that lacks one fails here and names it, where
+# run by hand it would be skipped (OSTREL_FULL_CHECK, tests/skip.py and tests/skip.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export OSTREL_FULL_CHECK=1
 
 step() { # COMMAND...: runs one step and prints its wall time
   local start=$SECONDS

@@ -17,9 +17,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import skip  # noqa: E402
 from virtual_desktop import StartError, VirtualDesktop, missing_packages  # noqa: E402
 
-SKIP = 77
 WAIT = 1.0  # the deadline the stand-ins are given
 STOP = 0.5
 SLACK = 1.5  # what a start may take beyond its deadlines on a busy machine
@@ -255,9 +255,9 @@ class RealDesktop(unittest.TestCase):
 
 
 def main():
-    if sys.argv[1:] == ["RealDesktop"] and missing_packages(window_manager=True, buses=True):
-        print("SKIP: missing " + " ".join(missing_packages(window_manager=True, buses=True)), flush=True)
-        return SKIP
+    missing = missing_packages(window_manager=True, buses=True)
+    if sys.argv[1:] == ["RealDesktop"] and missing:
+        return skip.missing("the real desktop test", missing)
     program = unittest.main(exit=False, verbosity=2)
     return 0 if program.result.wasSuccessful() else 1
 

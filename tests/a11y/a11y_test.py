@@ -7,7 +7,8 @@ Every run gets its own virtual X server, session bus and accessibility bus in a 
 runs side by side never see each other. Qt 6.4 builds its AT-SPI bridge only in the xcb platform plugin
 (the offscreen plugin never joins the accessibility bus), which is why the program runs on Xvfb here.
 
-Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the accessibility packages are missing.
+Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the accessibility packages are missing
+(a failure in the full check: tests/skip.py).
 """
 
 import os
@@ -21,9 +22,9 @@ import time
 import warnings
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import skip  # noqa: E402
 from virtual_desktop import StartError, VirtualDesktop, missing_packages as desktop_packages  # noqa: E402
 
-SKIP = 77
 WAIT = 10.0  # the longest any single wait may take, in seconds
 BUDGET = 70.0  # all waits of a run together, well inside the 90 s CTest allows
 POLL = 0.05
@@ -530,8 +531,7 @@ def main():
 
     missing = missing_packages()
     if missing:
-        print(f"SKIP: the accessibility test needs the Debian packages {' '.join(missing)}", flush=True)
-        return SKIP
+        return skip.missing("the accessibility test", missing)
     import gi
 
     gi.require_version("Atspi", "2.0")

@@ -8,7 +8,8 @@ The program, its virtual X server and its buses are set up as a11y_test.py sets 
 "SPEECH OUTPUT: '...'" to its debug file for every utterance, whether or not a speech server would voice
 it; the user is played with xdotool, at the keyboard and with the mouse.
 
-Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing.
+Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing (a failure
+in the full check: tests/skip.py).
 """
 
 import os
@@ -94,22 +95,27 @@ class Speech:
 
 def start_orca(desktop):
     speech = Speech(desktop.root)
-    # No speech server runs here: Orca logs every utterance before handing it on. Without a refusing
-    # start command it would try to start one again and again, and hang waiting for it.
-    env = desktop.env_with(SPEECHD_CMD="/bin/false")
     # Orca refuses to start while any other Orca of the same user runs anywhere on the machine, such as
-    # the screen reader of a test run beside this one; in a process namespace of its own it sees only
-    # its own processes.
+    # the screen reader of a test run beside this one. It looks for one with pgrep, so it is given a pgrep
+    # that sees only its own session, which this desktop started it in. A process namespace of its own
+    # cannot be had everywhere: in a plain chroot, where distributions build, the kernel refuses a user
+    # namespace, and a private /proc needs the root folder to be a mount point.
     # A stand-in for that other Orca runs beside it every time, so a screen reader that sees past its
-    # namespace fails here at once rather than now and then.
+    # session fails here at once rather than now and then.
     other = os.path.join(desktop.root, "orca")
     shutil.copy("/bin/sleep", other)
     desktop.spawn("other orca", [other, "600"])
-    alone = ["unshare", "--pid", "--kill-child", "--mount-proc"]
-    if os.getuid() != 0:
-        alone.append("--map-current-user")
-    desktop.spawn("orca", alone + ["orca", "--debug-file", speech.terminal, "-u",
-                                   os.path.join(desktop.home, "orca")], env=env)
+    tools = os.path.join(desktop.root, "orca-tools")
+    os.mkdir(tools)
+    with open(os.path.join(tools, "pgrep"), "w") as pgrep:
+        pgrep.write(f'#!/bin/sh\nexec {shutil.which("pgrep")} --session 0 "$@"\n')
+    os.chmod(os.path.join(tools, "pgrep"), 0o755)
+    # No speech server runs here: Orca logs every utterance before handing it on. Without a refusing
+    # start command it would try to start one again and again, and hang waiting for it.
+    env = desktop.env_with(SPEECHD_CMD="/bin/false",
+                           PATH=tools + os.pathsep + desktop.env.get("PATH", os.defpath))
+    desktop.spawn("orca", ["orca", "--debug-file", speech.terminal, "-u", os.path.join(desktop.home, "orca")],
+                  env=env)
     if not speech.heard(0, "Screen reader on.", START):
         raise a11y.Failure(f"Orca did not start within {START:g} s")
     return speech
@@ -194,10 +200,11 @@ def main():
         return 2
     program = os.path.abspath(sys.argv[1])
 
-    missing = a11y.missing_packages() + ([] if shutil.which("orca") else ["orca"])
+    needed = {"orca": "orca", "pgrep": "procps"}
+    missing = a11y.missing_packages() + [package for command, package in needed.items()
+                                         if not shutil.which(command)]
     if missing:
-        print(f"SKIP: the screen reader test needs the Debian packages {' '.join(missing)}", flush=True)
-        return a11y.SKIP
+        return a11y.skip.missing("the screen reader test", missing)
     import gi
 
     gi.require_version("Atspi", "2.0")

@@ -4,6 +4,7 @@
 #include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -403,8 +404,12 @@ TEST(RoundToInt16, RoundsHalvesToEvenWithinTheRange) {
 // into the number texts.
 TEST(NumberText, IgnoresTheCLibraryLocale) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "German locale not installed";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        // The full check makes the locale (scripts/deps.sh --test), so there it must be found.
+        if (const char* full = std::getenv("OSTREL_FULL_CHECK"); full && std::string(full) == "1")
+            FAIL() << "the German locale de_DE.UTF-8 is missing; scripts/deps.sh --test makes it";
+        GTEST_SKIP() << "German locale not installed (scripts/deps.sh --test makes it)";
+    }
     const std::string text = NumberText(3.5, ".");
     const double leading = LeadingNumber("6.5");
     const double strict = LocaleNumber("2.25", ".");

@@ -18,7 +18,8 @@ XFCE, or nothing): the calculator opens in the look GNOME's high-contrast and co
 backend cannot open the display, the portal has no settings: the written look, and its error ends the asking.
 The portal is asked one question in every run, as a bus monitor sees it.
 
-Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing.
+Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing (a failure
+in the full check: tests/skip.py).
 """
 
 import os
@@ -31,10 +32,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import skip  # noqa: E402
 import virtual_desktop  # noqa: E402
 from virtual_desktop import StartError, VirtualDesktop, missing_packages as desktop_packages  # noqa: E402
 
-SKIP = 77
 WAIT = 10.0
 POLL = 0.02
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -390,8 +391,7 @@ def main():
         return 2
     missing = missing_packages()
     if missing:
-        print("skipped: missing " + " ".join(missing))
-        return SKIP
+        return skip.missing("the settings portal test", missing)
     ostrel = os.path.abspath(sys.argv[1])
     failures = 0
     # Each case on a desktop of its own, so that nothing one leaves running reaches the next.

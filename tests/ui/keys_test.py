@@ -5,7 +5,8 @@ the clipboard, as a paste into another program would.
 
 Usage: keys_test.py PATH_TO_OSTREL
 
-Exit status: 0 every check passed, 1 a check failed or a program it needs is missing.
+Exit status: 0 every check passed, 1 a check failed, 77 the packages are missing (a failure in the full
+check: tests/skip.py).
 """
 
 import os
@@ -16,10 +17,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_test import Checks, Desktop, Failure, wait_for  # noqa: E402
-from virtual_desktop import StartError  # noqa: E402
+from desktop_test import POLL, WAIT, Checks, Desktop, Failure, wait_for  # noqa: E402
+import skip  # noqa: E402
+from virtual_desktop import StartError, missing_packages  # noqa: E402
 
 SENTINEL = "nothing copied yet"
+# The Debian package behind each program the test runs beside the desktop's own.
+PROGRAMS = {"xdotool": "xdotool", "xclip": "xclip", "xprop": "x11-utils"}
 HEADING = ("Mhz bus will run at the following speeds with the corresponding multipliers "
            "(select multiplier):\n")
 DIVIDERS_133 = "PCI 1/2 = 66\nPCI 1/3 = 44\nPCI 1/4 = 33\nAGP 1/1 = 133\nAGP 2/3 = 88\nAGP 1/2 = 66\n"
@@ -50,11 +54,15 @@ class Run:
     def keys(self, *keys):
         for key in keys:
             self.desktop.run(["xdotool", "key", "--delay", "60", key])
-        time.sleep(0.3)
 
-    def clipboard(self):
-        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.desktop.env,
-                              capture_output=True, text=True, timeout=10).stdout
+    def copied(self, expected):
+        """What the clipboard holds once it holds `expected`, or after WAIT seconds."""
+        end = time.monotonic() + WAIT
+        while True:
+            text = clipboard(self.desktop)
+            if text == expected or time.monotonic() >= end:
+                return text
+            time.sleep(POLL)
 
     def ended(self):
         try:
@@ -67,9 +75,17 @@ class Run:
         return open(path, newline="").read() if os.path.exists(path) else None
 
 
+def clipboard(desktop):
+    """What a paste into another program would get; nothing once the clipboard's owner has gone."""
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=desktop.env,
+                          capture_output=True, text=True, timeout=10).stdout
+
+
 def set_clipboard(desktop, text):
+    """Puts text on the clipboard, and returns once xclip, in the background, has taken it over."""
     subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, env=desktop.env, text=True,
                    timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("xclip holds the clipboard", lambda: clipboard(desktop) == text)
 
 
 def quits(checks, desktop, program, folder):
@@ -93,39 +109,49 @@ def quits(checks, desktop, program, folder):
 
 def copies(checks, desktop, program, folder, name):
     env, expected = LOCALES[name]
+    # The focus is on Calculate at open; Tab goes to EXIT, then to the bus field, whose text it selects,
+    # then to the list. Before a calculation there are no results, so Ctrl+C on Calculate, and in the bus
+    # field once typing has replaced its selection, copies nothing. That shows once Ctrl+Q has ended the
+    # program, which handles its keys in order: had it taken the clipboard, the clipboard would now be empty.
     run = Run(desktop, program, folder, pref=" 1 \r\n", **env)
     run.window("Ostrel")
     set_clipboard(desktop, SENTINEL)
-    # The focus is on Calculate at open; Tab goes to EXIT, then to the bus field, then to the list.
-    run.keys("ctrl+c")
-    checks.check(run.clipboard() == SENTINEL,
-                 f"{name}: before a calculation Ctrl+C leaves the clipboard alone: {run.clipboard()!r}")
+    run.keys("ctrl+c", "Tab", "Tab", "1", "3", "3", "ctrl+c", "ctrl+q")
+    checks.check(run.ended() == 0, f"{name}: Ctrl+Q ends the program")
+    checks.check(clipboard(desktop) == SENTINEL, f"{name}: before a calculation Ctrl+C copies nothing, neither on "
+                 f"Calculate nor in the bus field without a selection: {clipboard(desktop)!r}")
+
+    # Each copy below changes what the clipboard holds, and the test waits for that change.
+    def copied(expected, what):
+        text = run.copied(expected)
+        checks.check(text == expected, f"{name}: {what}: {text!r}")
+
+    run = Run(desktop, program, folder, pref=" 1 \r\n", **env)
+    run.window("Ostrel")
+    set_clipboard(desktop, SENTINEL)
     run.keys("Tab", "Tab", "ctrl+c")
-    checks.check(run.clipboard() == "66", f"{name}: the bus field copies its selection: {run.clipboard()!r}")
-    run.keys("1", "3", "3", "ctrl+c")
-    checks.check(run.clipboard() == "66",
-                 f"{name}: still no results to copy from the field without a selection: {run.clipboard()!r}")
-    run.keys("shift+Tab", "shift+Tab", "space", "Tab", "Tab", "Tab", "Down", "Down", "Down", "ctrl+c")
-    checks.check(run.clipboard() == expected, f"{name}: Ctrl+C in the list with 4.5 chosen copies the results: "
-                 f"{run.clipboard()!r}")
+    copied("66", "the bus field copies its selection")
+    run.keys("1", "3", "3", "shift+Tab", "shift+Tab", "space", "Tab", "Tab", "Tab", "Down", "Down", "Down",
+             "ctrl+c")
+    copied(expected, "Ctrl+C in the list with 4.5 chosen copies the results")
     set_clipboard(desktop, SENTINEL)
     run.keys("shift+Tab", "End", "ctrl+c")
-    checks.check(run.clipboard() == expected,
-                 f"{name}: the bus field without a selection copies the results: {run.clipboard()!r}")
+    copied(expected, "the bus field without a selection copies the results")
+    set_clipboard(desktop, SENTINEL)
     run.keys("shift+Tab", "ctrl+c")
-    checks.check(run.clipboard() == expected, f"{name}: and so does EXIT: {run.clipboard()!r}")
+    copied(expected, "and so does EXIT")
     run.keys("Tab", "ctrl+a", "ctrl+c")
-    checks.check(run.clipboard() == "133", f"{name}: a selection in the field is copied: {run.clipboard()!r}")
+    copied("133", "a selection in the field is copied")
     run.keys("ctrl+q")
     checks.check(run.ended() == 0, f"{name}: Ctrl+Q ends the program")
 
 
 def main():
     program = sys.argv[1]
-    missing = [p for p in ("Xvfb", "openbox", "xdotool", "xclip", "xprop") if not shutil.which(p)]
+    missing = missing_packages(window_manager=True)
+    missing += [package for command, package in PROGRAMS.items() if not shutil.which(command)]
     if missing:
-        print("missing: " + " ".join(missing))
-        return 1
+        return skip.missing("the keys test", missing)
     checks = Checks()
     try:
         with Desktop() as desktop:

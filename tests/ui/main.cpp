@@ -1,14 +1,31 @@
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 int main(int argc, char* argv[]) {
-    // Without a display the tests draw off screen; on an X server they use it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    // The tests stand apart from the desktop they are run on. They draw off screen unless a platform is
+    // asked for (tests/ui/on_x_server.sh asks for xcb on an X server of its own), and off screen they
+    // leave the desktop's display alone; and they have no session bus, neither the one named in the
+    // environment nor the one at its usual place in the runtime folder, so no settings portal changes the
+    // written look.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The windows show the written look, whatever the desktop running the tests prefers.
+    if (platform.isEmpty() || platform.startsWith("offscreen")) {
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+    }
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QTemporaryDir runtime;
+    if (!runtime.isValid()) {
+        std::fprintf(stderr, "no runtime folder: %s\n", qPrintable(runtime.errorString()));
+        return 1;
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
     ui::Prepare(app);
     // The windows stay open between the steps of a test; only the test decides when the program ends.

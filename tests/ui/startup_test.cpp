@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -286,9 +287,17 @@ TEST_F(StartupTest, TheWholeCheckBoxTicks) {
 TEST_F(StartupTest, DesktopContrastIsAskedForAfterTheFirstPaint) {
     QTemporaryDir nobody;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(nobody.filePath("bus")));
-    const auto asking = [] {
-        return qApp->findChildren<ui::ContrastPortal*>(Qt::FindDirectChildrenOnly).size();
+    const auto askers = [] {
+        return qApp->findChildren<ui::ContrastPortal*>(Qt::FindDirectChildrenOnly);
     };
+    const auto asking = [&] {
+        return askers().size();
+    };
+    // Also after a failed assertion, so that the tests after this one start without a bus or an asker.
+    const auto cleanup = qScopeGuard([&] {
+        qDeleteAll(askers());
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    });
     std::vector<qsizetype> askingAtPaint;
     EventWatch paints("frmNote", [&](const QEvent* e) {
         if (e->type() == QEvent::Paint)
@@ -304,7 +313,4 @@ TEST_F(StartupTest, DesktopContrastIsAskedForAfterTheFirstPaint) {
     EXPECT_TRUE(WaitFor([&] { return asking() == 1; })) << asking() << " askers after the first paint";
     ASSERT_FALSE(askingAtPaint.empty());
     EXPECT_EQ(0, askingAtPaint.front()) << "asked before the first paint";
-
-    qDeleteAll(qApp->findChildren<ui::ContrastPortal*>(Qt::FindDirectChildrenOnly));
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }

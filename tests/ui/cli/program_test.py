@@ -14,7 +14,8 @@ Every run may leave a core file in its empty working folder, and none may: a sta
 status 1, never by a signal. Only a run that asks Qt to end the process at a warning (QT_FATAL_WARNINGS)
 ends by SIGABRT, as every Qt program does then; such a run is not asked for a core file.
 
-Exit status: 0 every check passed, 1 a check failed, 77 (--on-x) no X server can be started here.
+Exit status: 0 every check passed, 1 a check failed, 77 (--on-x) the X server's packages are
+missing (a failure in the full check: tests/skip.py).
 """
 
 import os
@@ -26,6 +27,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+import skip  # noqa: E402
 from virtual_desktop import StartError, VirtualDesktop, missing_packages  # noqa: E402
 
 WAIT = 20  # the longest one run may take, in seconds
@@ -143,8 +145,7 @@ def check(program, what, arguments, extra, status, out, err, base=None, output=N
 def on_x(program, players):
     """The starts that need a running X server: a screen it does not have, -display in both forms."""
     if missing_packages():
-        print(f"SKIPPED: install {' '.join(missing_packages())}", flush=True)
-        return 77
+        return skip.missing("the command line on X", missing_packages())
     try:
         desktop = VirtualDesktop(screen="640x480x24")
         desktop.start()
