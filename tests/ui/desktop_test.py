@@ -11,7 +11,8 @@ at once too. Beside a Wayland compositor (weston, headless) the program must sti
 there is one, so that its windows can be placed, keep a platform the user chose, and start on Wayland when
 there is no X server.
 
-Exit status: 0 every check passed, 1 a check failed or a program it needs is missing.
+Exit status: 0 every check passed, 1 a check failed; a program it needs that is missing skips it (77), or
+fails it in the full check (tests/skip.py).
 """
 
 import os
@@ -24,6 +25,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import skip  # noqa: E402
 import virtual_desktop  # noqa: E402
 from virtual_desktop import StartError, VirtualDesktop, missing_packages  # noqa: E402
 
@@ -397,8 +399,7 @@ def main():
     if not os.path.exists(BREEZE):
         missing.append("kwin-style-breeze")
     if missing:
-        print("missing packages (scripts/deps.sh --test installs them): " + " ".join(missing), file=sys.stderr)
-        return 1
+        return skip.missing("the desktop test", missing)
     checks = Checks()
     try:
         with Desktop() as desktop:
