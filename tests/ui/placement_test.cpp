@@ -69,6 +69,25 @@ Manager TakeRoot(xcb_connection_t* connection) {
     return manager;
 }
 
+// The test plays the window manager of the X server the program is on, on a connection of its own.
+class PlayedWindowManager : public testing::Test {
+protected:
+    void SetUp() override {
+        connection = Connection();
+        if (!connection)
+            GTEST_SKIP() << "needs an X server";
+        ASSERT_EQ(QRect(0, 0, 1024, 768), QGuiApplication::primaryScreen()->availableGeometry());
+        manager = TakeRoot(connection);
+        ASSERT_TRUE(manager) << "another window manager runs on this display";
+    }
+
+    xcb_connection_t* connection = nullptr;
+    Manager manager{nullptr, &xcb_disconnect};
+};
+
+class FrameQuestionTest : public PlayedWindowManager {};
+class CentreOnMapTest : public PlayedWindowManager {};
+
 QObject* Watch(QWidget* window) {
     return window->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
 }
@@ -80,13 +99,7 @@ bool WaitFor(const std::function<bool()>& done) {
 
 } // namespace
 
-TEST(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKindOpenWithTheFrame) {
-    xcb_connection_t* connection = Connection();
-    if (!connection)
-        GTEST_SKIP() << "needs an X server";
-    ASSERT_EQ(QRect(0, 0, 1024, 768), QGuiApplication::primaryScreen()->availableGeometry());
-    const Manager manager = TakeRoot(connection);
-    ASSERT_TRUE(manager) << "another window manager runs on this display";
+TEST_F(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKindOpenWithTheFrame) {
     const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
     const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
@@ -142,13 +155,7 @@ TEST(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKind
     xcb_flush(connection);
 }
 
-TEST(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
-    xcb_connection_t* connection = Connection();
-    if (!connection)
-        GTEST_SKIP() << "needs an X server";
-    ASSERT_EQ(QRect(0, 0, 1024, 768), QGuiApplication::primaryScreen()->availableGeometry());
-    const Manager manager = TakeRoot(connection);
-    ASSERT_TRUE(manager) << "another window manager runs on this display";
+TEST_F(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
     // Nothing is asked: no window manager offers the question here.
     xcb_delete_property(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
     xcb_flush(connection);
@@ -156,19 +163,18 @@ TEST(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
 
     // The window manager, on a thread of its own as it runs beside the program: it reads the hints as soon
     // as the window asks to be mapped, while the program is still in the middle of showing it.
-    auto hints = std::async(std::launch::async, [&manager] {
+    auto hints = std::async(std::launch::async, [manager = manager.get()] {
         std::array<uint32_t, 18> words{};
-        while (xcb_generic_event_t* event = xcb_wait_for_event(manager.get())) {
+        while (xcb_generic_event_t* event = xcb_wait_for_event(manager)) {
             const bool map = (event->response_type & ~0x80) == XCB_MAP_REQUEST;
             const xcb_window_t window = reinterpret_cast<xcb_map_request_event_t*>(event)->window;
             std::free(event);
             if (!map)
                 continue;
-            xcb_get_property_reply_t* reply =
-                xcb_get_property_reply(manager.get(),
-                                       xcb_get_property(manager.get(), 0, window, XCB_ATOM_WM_NORMAL_HINTS,
-                                                        XCB_ATOM_WM_SIZE_HINTS, 0, 18),
-                                       nullptr);
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                manager,
+                xcb_get_property(manager, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                nullptr);
             if (reply && xcb_get_property_value_length(reply) == 18 * 4)
                 std::memcpy(words.data(), xcb_get_property_value(reply), sizeof words);
             std::free(reply);
