@@ -45,6 +45,17 @@ protected:
     }
 };
 
+// The one ring painter of every box's buttons, which lives as long as the look does.
+QObject* Ring() {
+    const QString name = QStringLiteral("boxButtonRing");
+    Looks& looks = Looks::Instance();
+    if (auto* ring = looks.findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return ring;
+    auto* ring = new ButtonRing(&looks);
+    ring->setObjectName(name);
+    return ring;
+}
+
 std::optional<Mark> SignOf(QMessageBox::Icon icon) {
     switch (icon) {
     case QMessageBox::Warning:
@@ -81,7 +92,7 @@ void Dress(QMessageBox* box, Look look) {
                                  .pixmap(QSize(size, size), box->devicePixelRatio()));
         }
     }
-    static ButtonRing* const ring = new ButtonRing(&Looks::Instance());
+    QObject* ring = Ring();
     for (QPushButton* button : box->findChildren<QPushButton*>()) {
         button->installEventFilter(ring);
         QVariant own = button->property(ownIconProperty);
