@@ -98,9 +98,14 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* connection, const QWidget
                         extents);
 }
 
+// The screen a window is on, or will be on when it opens.
+const QScreen* ScreenOf(const QWidget* window) {
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
 // Puts the frame around the window, of the given widths, in the middle of the work area.
 void Centre(QWidget* window, const QMargins& margins) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenOf(window);
     if (!screen)
         return;
     QRect frame = window->geometry().marginsAdded(margins);
@@ -187,7 +192,7 @@ private:
 
     // Whether the frame around the window at `at` stands in the middle of the work area, to a pixel.
     bool Centred(QPoint at, const QMargins& margins) const {
-        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+        const QScreen* screen = ScreenOf(window_);
         if (!screen)
             return true;
         const QRectF frame = QRectF(QRect(at, window_->size()).marginsAdded(margins));
