@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Ostrel needs. Installs nothing when every package is already present;
-# uses sudo only when not root.
+# Installs the Debian packages Ostrel needs, on Debian 12, 13 or testing. Installs nothing when every
+# package is already present; uses sudo only when not root. Where a release lacks a package, names what is
+# missing and stops before installing anything.
 # Usage: scripts/deps.sh [--test] [--ci] [--tools] [--peers]
 #   (none)   what building and running the program needs (scripts/run.sh)
 #   --test   also what the tests, the sanitizer build, the fuzzers and the package checks need
@@ -17,6 +18,8 @@ run_packages=(
   qt6-base-dev
   libxcb1-dev
   fonts-liberation
+  # Liberation Sans Narrow: its own package since Debian 13, part of fonts-liberation 1.x before.
+  "fonts-liberation-sans-narrow|fonts-liberation"
 )
 # Every program a test runs is here, also those a developer's machine usually has already: in the full
 # check (scripts/test.sh) a test that lacks one fails (tests/skip.py, tests/skip.sh).
@@ -35,7 +38,7 @@ test_packages=(
                                                         # tests/packaging/fresh_system.sh)
   xclip # reads what the program put on the clipboard (tests/ui/keys_test.py)
   bash-completion # the framework the completion of ostrel is tried in (tests/ui/cli/completion_test.py)
-  clang libclang-rt-14-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
+  clang libclang-rt-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
   # GNOME's settings portal, which passes on the desktop's contrast setting (tests/ui/contrast_portal_test.py)
   xdg-desktop-portal xdg-desktop-portal-gtk dconf-cli gsettings-desktop-schemas
   libglib2.0-bin # gsettings and gdbus, which set the desktop's setting and ask its portal there
@@ -64,14 +67,41 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+offered() { apt-cache show --no-all-versions "$1" 2>/dev/null | grep -q '^Version:'; }
+
+# An entry "a|b" asks for the first of its packages this release offers. It is met by one installed that
+# comes no later than the first offered (Debian 12's fonts-liberation, with no narrow package to offer).
+met() {
+  local p
+  for p in ${1//|/ }; do
+    installed "$p" && return 0
+    offered "$p" && return 1
+  done
+  return 1
+}
+wanted=()
+for entry in "${packages[@]}"; do
+  met "$entry" || wanted+=("$entry")
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+if [ ${#wanted[@]} -gt 0 ]; then
   $sudo apt-get update -qq
+  missing=()
+  unavailable=()
+  for entry in "${wanted[@]}"; do
+    chosen=""
+    for p in ${entry//|/ }; do
+      if offered "$p"; then chosen=$p; break; fi
+    done
+    if [ -n "$chosen" ]; then missing+=("$chosen"); else unavailable+=("${entry//|/ or }"); fi
+  done
+  if [ ${#unavailable[@]} -gt 0 ]; then
+    echo "This system's package sources offer no: ${unavailable[*]}" >&2
+    echo "Nothing was installed. Ostrel supports Debian 12, 13 and testing." >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 

@@ -80,8 +80,16 @@ public:
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        Provide(size, scale);
-        return icon_.pixmap(size / scale, scale, mode, state);
+        // QIcon hands in the size in device pixels before Qt 6.8, in device-independent pixels since.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const QSize logical = size;
+        const QSize device = size * scale;
+#else
+        const QSize logical = size / scale;
+        const QSize device = size;
+#endif
+        Provide(device, scale);
+        return icon_.pixmap(logical, scale, mode, state);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {

@@ -75,16 +75,19 @@ needed=$(objdump -p "$scratch/root/usr/bin/ostrel" | awk '$1 == "NEEDED" { print
 [ -n "$needed" ] || { echo "the program names no shared libraries"; exit 1; }
 missing=""
 for lib in $needed; do
-  # The package that ships the library on this system, found by its path.
-  path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib && /x86-64|x86_64/ { print $NF; exit }')
-  [ -n "$path" ] || path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib { print $NF; exit }')
+  # The package that ships the library on this system, found by the path the loader takes, whatever the
+  # architecture.
+  path=$(ldd "$scratch/root/usr/bin/ostrel" | awk -v lib="$lib" '$1 == lib && $2 == "=>" { print $3; exit }')
+  [ -n "$path" ] || { echo "the loader finds no $lib"; exit 1; }
   owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -n 1 | cut -d: -f1) || owner=""
   [ -n "$owner" ] || owner=$(dpkg -S "$path" | head -n 1 | cut -d: -f1)
   echo "$lib: $owner"
   printf '%s\n' "$depends" | grep -qx "$owner" || missing="$missing $owner"
 done
-# The windows set their text in Liberation Sans; without it every caption would be wider.
+# The windows set their text in Liberation Sans, and the notice's check box in Liberation Sans Narrow,
+# its own package since Debian 13; without them every caption would be drawn in another face.
 printf '%s\n' "$depends" | grep -qx fonts-liberation || missing="$missing fonts-liberation"
+printf '%s\n' "$depends" | grep -qx fonts-liberation-sans-narrow || missing="$missing fonts-liberation-sans-narrow"
 if [ -n "$missing" ]; then
   echo "Depends: $(dpkg-deb -f "$deb" Depends)"
   echo "lacks:$missing"

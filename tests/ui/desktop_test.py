@@ -41,9 +41,9 @@ PROGRAMS = {
     "ss": "iproute2",
     "kwin_x11": "kwin-x11",
 }
-WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
-# Without its decoration kwin draws no frame at all.
-BREEZE = "/usr/lib/x86_64-linux-gnu/qt5/plugins/org.kde.kdecoration2/breezedecoration.so"
+# Packages whose files the test needs but never runs: Qt's Wayland platform, and kwin's decoration, without
+# which kwin draws no frame at all. Asked of dpkg, since their paths differ by architecture and release.
+LIBRARIES = ("qt6-wayland", "kwin-style-breeze")
 KWIN = ("kwin_x11", "--replace")
 
 # Where the buttons that have the focus at open lie in their windows, in pixels (layout in twips / 15).
@@ -53,6 +53,11 @@ CMDCALC = (8, 72, 65, 25)
 
 class Failure(Exception):
     """A step the rest of the scenario depends on did not happen."""
+
+
+def installed(package):
+    status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", package], capture_output=True, text=True)
+    return status.stdout.endswith(" installed")
 
 
 def wait_for(what, probe, wait=WAIT):
@@ -394,10 +399,7 @@ def main():
     program = os.path.abspath(sys.argv[1])
     missing = missing_packages(window_manager=True)
     missing += sorted({package for command, package in PROGRAMS.items() if not shutil.which(command)})
-    if not os.path.exists(WAYLAND_PLUGIN):
-        missing.append("qt6-wayland")
-    if not os.path.exists(BREEZE):
-        missing.append("kwin-style-breeze")
+    missing += [package for package in LIBRARIES if not installed(package)]
     if missing:
         return skip.missing("the desktop test", missing)
     checks = Checks()
