@@ -68,12 +68,17 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-offered() { apt-cache show --no-all-versions "$1" 2>/dev/null | grep -q '^Version:'; }
+offered() {
+  local candidate
+  candidate=$(apt-cache policy "$1" 2>/dev/null | awk '$1 == "Candidate:" { print $2 }')
+  [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
+}
 
 # An entry "a|b" asks for the first of its packages this release offers. It is met by one installed that
 # comes no later than the first offered (Debian 12's fonts-liberation, with no narrow package to offer).
 met() {
   local p
+  [ "$1" != "${1%|*}" ] || { installed "$1"; return; }
   for p in ${1//|/ }; do
     installed "$p" && return 0
     offered "$p" && return 1

@@ -289,6 +289,12 @@ void SetReadingOrder(QWidget* window, const QList<QWidget*>& elements) {
 void Announce(QWidget* window, const QString& text) {
     if (!QAccessible::isActive())
         return; // no assistive tool listens: nothing to tell, nothing to keep
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt's own announcement, which screen readers take as one (Orca 48 would keep saying the first text of
+    // a notification object shown again).
+    QAccessibleAnnouncementEvent announcement(window, text);
+    QAccessible::updateAccessibility(&announcement);
+#else
     auto* announcer = DirectChild<Announcer>(window);
     if (!announcer) {
         announcer = new Announcer(window);
@@ -297,6 +303,7 @@ void Announce(QWidget* window, const QString& text) {
     announcer->text = text;
     QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#endif
 }
 
 void DescribeChoice(QListWidget* list, QListWidgetItem* chosen, const QString& text) {

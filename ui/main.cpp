@@ -1,4 +1,5 @@
 #include "ui/commandline.h"
+#include "ui/environment.h"
 #include "ui/opening.h"
 #include "ui/output.h"
 #include "ui/startup.h"
@@ -7,6 +8,8 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
+    ui::PreferUtf8Locale();
+    ui::KeepQtOffThePortal();
     ui::Opening opening(argc, argv);
     {
         ui::CheckedOutput out(stdout);

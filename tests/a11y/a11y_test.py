@@ -153,7 +153,10 @@ def descendants(node):
 
 
 def role(node):
-    return node.get_role_name()
+    """The role's name as in the tables here. at-spi2-core 2.56 (Debian 13) renamed the push button's role
+    "button", the same role by number; the tables keep the name every release's bus understands."""
+    kind = node.get_role()
+    return "push button" if kind == Atspi.Role.PUSH_BUTTON else Atspi.role_get_name(kind)
 
 
 def find_all(node, role_name, name=None, pattern=None):

@@ -134,14 +134,18 @@ def click(desktop, node):
 
 
 def run(checks, desktop, program):
+    # Orca names a role as the accessibility bus does: "push button" up to at-spi2-core 2.46 (Debian 12),
+    # "button" since 2.56 (Debian 13).
+    button = a11y.Atspi.role_get_name(a11y.Atspi.Role.PUSH_BUTTON)
     speech = start_orca(desktop)
     try:
         process, _ = desktop.start_program(program, "calculator", a11y.NOTICE_SKIPPED)
         app = a11y.application(process)
         win = a11y.window(app, "Ostrel")
         desktop.focus_window("Ostrel")
-        if not speech.heard(0, "Calculate push button"):
-            raise a11y.Failure("Orca did not find Calculate with the focus at open")
+        if not speech.heard(0, f"Calculate {button}"):
+            raise a11y.Failure("Orca did not find Calculate with the focus at open; it said: "
+                               + " | ".join(speech.since(0)))
         calculate = a11y.find_one(win, "push button", "Calculate")
         multipliers = a11y.find_one(win, "list", "Multipliers")
 
@@ -158,7 +162,7 @@ def run(checks, desktop, program):
         hears("Tab twice reaches the bus field", "Bus Speed (Mhz): text", "key", "Tab", "Tab")
         desktop.xdotool("type", "133")
         hears("Alt+C from the bus field", RESULTS_133, "key", "alt+c")
-        hears("Shift+Tab twice reaches Calculate", "Calculate push button", "key", "shift+Tab", "shift+Tab")
+        hears("Shift+Tab twice reaches Calculate", f"Calculate {button}", "key", "shift+Tab", "shift+Tab")
         hears("Space on Calculate", RESULTS_133, "key", "space")
         hears("Enter on Calculate", RESULTS_133, "key", "Return")
         hears("a click on Calculate", RESULTS_133, "click", calculate)
@@ -170,12 +174,12 @@ def run(checks, desktop, program):
                              lambda: a11y.children(multipliers)[a11y.MULTIPLIERS.index("4.5")])
         hears("a click on 4.5", "4.5, CPU 598.5 megahertz", "click", item)
 
-        hears("Tab reaches the step up button", "Bus speed up push button", "key", "Tab")
+        hears("Tab reaches the step up button", f"Bus speed up {button}", "key", "Tab")
         hears("Space on the step up button", "Bus speed 134 megahertz", "key", "space")
-        hears("Tab reaches the step down button", "Bus speed down push button", "key", "Tab")
+        hears("Tab reaches the step down button", f"Bus speed down {button}", "key", "Tab")
         hears("Space on the step down button", "Bus speed 133 megahertz", "key", "space")
         hears("Enter on the step down button", "Bus speed 132 megahertz", "key", "Return")
-        hears("Shift+Tab goes back to the step up button", "Bus speed up push button", "key", "shift+Tab")
+        hears("Shift+Tab goes back to the step up button", f"Bus speed up {button}", "key", "shift+Tab")
         hears("Enter on the step up button", "Bus speed 133 megahertz", "key", "Return")
         # Calculate chooses the remembered multiplier again and says the CPU speed it gives.
         hears("Alt+C with 4.5 chosen", RESULTS_133 + ". CPU speed in MHz: 598.5", "key", "alt+c")

@@ -22,7 +22,18 @@ deb=$1
 echo "package: $deb"
 
 # Every tag lintian knows, down to pedantic and informational ones, on the source and the binary package.
-lintian --pedantic -I -E --tag-display-limit 0 "$changes" >"$scratch/lintian" 2>&1 || true
+# The package follows the newest Debian policy; an older release's lintian, which knows only the policy
+# of its day, would ask for itself to be upgraded (newer-standards-version), and that one tag is left out.
+declared=$(sed -n 's/^Standards-Version: *//p' "$scratch/ostrel/debian/control")
+known=$(sed -n 's/.*"version" *: *"\([0-9.]*\)".*/\1/p' /usr/share/lintian/data/debian-policy/releases.json |
+  sort -V | tail -n 1)
+older=""
+if dpkg --compare-versions "$declared" gt "$known"; then
+  echo "lintian knows Debian policy up to $known, the package follows $declared"
+  older="--suppress-tags newer-standards-version"
+fi
+# shellcheck disable=SC2086
+lintian --pedantic -I -E --tag-display-limit 0 $older "$changes" >"$scratch/lintian" 2>&1 || true
 grep -v '^running with root privileges' "$scratch/lintian" >"$scratch/lintian.tags" || true
 if [ -s "$scratch/lintian.tags" ]; then
   cat "$scratch/lintian.tags"

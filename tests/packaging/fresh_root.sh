@@ -37,7 +37,7 @@ root_sources() { # ROOT RELEASE: apt sources of RELEASE from the host's mirror
     *) suites="$2 $2-updates" ;;
   esac
   rm -f "$1/etc/apt/sources.list" "$1"/etc/apt/sources.list.d/*
-  printf 'Types: deb deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' "$mirror" "$suites" \
+  printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' "$mirror" "$suites" \
     /usr/share/keyrings/debian-archive-keyring.gpg >"$1/etc/apt/sources.list.d/debian.sources"
   mkdir -p "$1/usr/share/keyrings"
   cp /usr/share/keyrings/debian-archive-keyring.gpg "$1/usr/share/keyrings/"

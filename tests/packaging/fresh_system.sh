@@ -1,26 +1,41 @@
 #!/usr/bin/env bash
-# Two copies of a fresh minimal Debian 12 (debootstrap --variant=minbase) in chroots. The first gets
-# nothing but build-essential and the Build-Depends (apt-get build-dep) and builds the packages from a copy
-# of the source tree with dpkg-buildpackage: that proves the Build-Depends complete. The second installs the
-# binary package with apt, as a person does, and must open the program's start-up notice on a virtual X
-# server, and its calculator after OK; there the package's own tests then run under autopkgtest, whose
-# summary lines are printed. Prints the time of each step. Needs root, debootstrap, Xvfb, xdotool
-# and Debian's archive; both systems use the host's apt sources.
-# Usage: fresh_system.sh SOURCE_DIR WORK_DIR
+# Two copies of a fresh minimal Debian system of RELEASE (default bookworm; trixie, forky) in chroots. The
+# first gets nothing but build-essential and the Build-Depends (apt-get build-dep) and builds the packages
+# from a copy of the source tree with dpkg-buildpackage: that proves the Build-Depends complete. The second
+# installs the binary package with apt, as a person does, and must open the program's start-up notice on a
+# virtual X server, and its calculator after OK; there the package's own tests then run under autopkgtest,
+# whose summary lines are printed. Prints the time of each step. Needs root, debootstrap, Xvfb, xdotool and
+# Debian's archive (the host's mirror). Where a step fails because the archive could not give a package,
+# says so; with --archive-may-fail (for testing, which moves daily) that ends the script with status 0.
+# With --twice the build system also builds the packages twice more and compares them bit for bit
+# (reproducible.sh), for a release whose full check does not run here.
+# Usage: fresh_system.sh [--archive-may-fail] [--twice] SOURCE_DIR WORK_DIR [RELEASE]
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: $0 SOURCE_DIR WORK_DIR" >&2; exit 2; }
+archive_may_fail=no
+twice=no
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --archive-may-fail) archive_may_fail=yes ;;
+    --twice) twice=yes ;;
+    *) break ;;
+  esac
+  shift
+done
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 [--archive-may-fail] [--twice] SOURCE_DIR WORK_DIR [RELEASE]" >&2; exit 2; }
 src=$(cd "$1" && pwd)
 work=$2
+release=${3:-bookworm}
 [ "$(id -u)" -eq 0 ] || { echo "$0 needs root for debootstrap and chroot" >&2; exit 1; }
 
 # shellcheck source=tests/xserver.sh
 . "$(dirname "$0")/../xserver.sh"
-mounted=()
+# shellcheck source=tests/packaging/fresh_root.sh
+. "$(dirname "$0")/fresh_root.sh"
 program=""
 cleanup() {
   [ -z "$program" ] || kill "$program" 2>/dev/null || true
   xserver_stop
-  for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || true; done
+  root_down_all
 }
 trap cleanup EXIT
 
@@ -29,51 +44,39 @@ step() { # NAME COMMAND...: runs a step, logs it, prints its time
   shift
   if ! "$@" >"$work/$name.log" 2>&1; then
     tail -n 40 "$work/$name.log"
-    echo "$name failed; the whole log is $work/$name.log" >&2
+    if root_archive_failure "$work/$name.log"; then
+      echo "$release: $name failed for want of a package or list from Debian's archive, not a fault of the" \
+        "build; the whole log is $work/$name.log" >&2
+      [ "$archive_may_fail" = no ] || exit 0
+    fi
+    echo "$release: $name failed; the whole log is $work/$name.log" >&2
     exit 1
   fi
-  echo "$name: $(($(date +%s) - start)) s"
-}
-
-in_root() { # ROOT COMMAND: runs a shell command inside a fresh system
-  chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
-    DEBIAN_FRONTEND=noninteractive DISPLAY="${display:-}" /bin/sh -c "$2"
-}
-
-fresh_copy() { # NAME: a copy of the bootstrapped system with /proc, /dev/pts, the host's apt sources, fresh lists
-  local root=$work/$1
-  cp -a "$work/base" "$root"
-  mount -t proc proc "$root/proc"
-  mounted+=("$root/proc")
-  # Build daemons give their builds pseudo-terminals; the completion tests type into an interactive bash.
-  mount --bind /dev/pts "$root/dev/pts"
-  mounted+=("$root/dev/pts")
-  rm -f "$root/etc/apt/sources.list"
-  cp /etc/apt/sources.list "$root/etc/apt/" 2>/dev/null || true
-  cp /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null || true
-  in_root "$root" 'apt-get update'
+  echo "$release: $name: $(($(date +%s) - start)) s"
 }
 
 rm -rf --one-file-system "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-step debootstrap debootstrap --variant=minbase bookworm "$work/base"
-echo "fresh system: $(in_root "$work/base" "dpkg-query -f '.\n' -W | wc -l") packages"
+step debootstrap root_base "$release"
+echo "fresh $release: $(in_root "$(root_base "$release")" "dpkg-query -f '.\n' -W | wc -l") packages"
 
-step build_system fresh_copy build
+step build_system root_new "$release" "$work/build"
 "$(dirname "$0")/copy_source.sh" "$src" "$work/build/src/ostrel"
 step build_dependencies in_root "$work/build" \
   'cd /src/ostrel && apt-get install -y --no-install-recommends build-essential && apt-get build-dep -y ./'
-echo "build system: $(in_root "$work/build" "dpkg-query -f '.\n' -W | wc -l") packages"
+echo "$release build system: $(in_root "$work/build" "dpkg-query -f '.\n' -W | wc -l") packages"
 step dpkg_buildpackage in_root "$work/build" 'cd /src/ostrel && dpkg-buildpackage -us -uc'
+[ "$twice" = no ] || step reproducible in_root "$work/build" 'cd /src/ostrel &&
+  tests/packaging/build_deb.sh . /tmp/first && tests/packaging/reproducible.sh . /tmp/first /tmp/second'
 set -- "$work"/build/src/ostrel_*.deb
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "expected one package, found: $*" >&2; exit 1; }
 deb=$1
 
-step install_system fresh_copy install
+step install_system root_new "$release" "$work/install"
 cp "$deb" "$work/install/root/"
 step apt_install in_root "$work/install" "cd /root && apt-get install -y ./${deb##*/}"
-echo "after install: $(in_root "$work/install" "dpkg-query -f '.\n' -W | wc -l") packages"
+echo "$release after install: $(in_root "$work/install" "dpkg-query -f '.\n' -W | wc -l") packages"
 
 # A virtual X server on the host: the chroot shares its network namespace, so the abstract socket reaches it.
 xserver_start 1024x768x24 || exit 1
@@ -107,8 +110,8 @@ step autopkgtest_install in_root "$work/install" 'apt-get install -y --no-instal
 if ! in_root "$work/install" "cd /root && autopkgtest ./${deb##*/} src/ostrel/ -- null" \
   >"$work/autopkgtest.log" 2>&1; then
   tail -n 60 "$work/autopkgtest.log"
-  echo "autopkgtest failed; the whole log is $work/autopkgtest.log" >&2
+  echo "$release: autopkgtest failed; the whole log is $work/autopkgtest.log" >&2
   exit 1
 fi
-echo "autopkgtest:"
+echo "$release autopkgtest:"
 sed -n '/@@@@@@ summary/,$p' "$work/autopkgtest.log" | grep -E '^[^ ]+ +(PASS|FAIL|SKIP|FLAKY|NEUTRAL|ERROR)'

@@ -41,6 +41,7 @@ POLL = 0.02
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAND_IN = os.path.join(HERE, "stand_in_portal.py")
 NAME = "org.freedesktop.portal.Desktop"
+SETTINGS = "org.freedesktop.portal.Settings"
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 GTK_PORTAL = "/usr/libexec/xdg-desktop-portal-gtk"
 PROGRAMS = {"xdotool": "xdotool", "xwd": "x11-apps", "dbus-monitor": "dbus-bin", PORTAL: "xdg-desktop-portal",
@@ -178,7 +179,7 @@ class StandIn:
         after all of them."""
         desktop.stop(program)
         self.expect("gone")
-        return [line.split()[1] for line in self.said if line.startswith("asked ")]
+        return [line.split(" ", 1)[1] for line in self.said if line.startswith("asked ")]
 
 
 class BusQuestions:
@@ -197,7 +198,10 @@ class BusQuestions:
         for i, line in enumerate(lines):
             fields = dict(field.split("=", 1) for field in line.replace(";", "").split() if "=" in field)
             if line.startswith("method call") and fields.get("destination") == NAME:
-                questions.setdefault(fields["sender"], []).append(fields["member"])
+                question = fields["member"]
+                if fields.get("interface") == "org.freedesktop.DBus.Properties" and i + 1 < len(lines):
+                    question += " " + lines[i + 1].strip().removeprefix('string "').removesuffix('"')
+                questions.setdefault(fields["sender"], []).append(question)
             elif line.startswith("signal") and fields.get("member") == "NameOwnerChanged":
                 args = [arg.strip() for arg in lines[i + 1:i + 4]]
                 if len(args) == 3 and all(arg.startswith('string "') for arg in args):
@@ -220,7 +224,11 @@ class BusQuestions:
 
 def asked_once(run, portal, desktop, program):
     questions = portal.questions(desktop, program)
-    run.check(questions == ["ReadAll"], f"the portal was asked one question, ReadAll: {' '.join(questions)}")
+    # Qt 6.8 and later ask at start which version of the screenshot portal there is, for their colour
+    # picker, without waiting for the answer (a portal that never answers shows the window all the same);
+    # a question about an interface other than the settings is Qt's, not the program's.
+    own = [q for q in questions if not q.startswith("Get ") or q == f"Get {SETTINGS}"]
+    run.check(own == ["ReadAll"], f"the portal was asked one question, ReadAll: {' '.join(questions)}")
 
 
 def no_portal(ostrel, run, desktop):
@@ -236,6 +244,11 @@ def no_portal(ostrel, run, desktop):
     owner = desktop.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
                          "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.portal.Desktop"])
     run.check("boolean false" in owner, "the installed portal was not started for the question")
+    # The bus logs a start it was asked for as it takes the request, before it passes on the program's
+    # later question: Qt 6.8 would ask with one of its own at start, were it let.
+    asked_to_start = [line for name, path in desktop.logs if name == "dbus-daemon"
+                      for line in open(path, errors="replace") if f"name='{NAME}'" in line]
+    run.check(not asked_to_start, f"nothing asked the bus to start the installed portal: {asked_to_start}")
     asked_once(run, bus, desktop, program)
 
 

@@ -347,8 +347,9 @@ def drawn_on_wayland(process, title):
     titled = text.find(f'.set_title("{title}")')
     if titled < 0:
         return False
-    attached = text.find(".attach(wl_buffer@", titled)
-    return attached >= 0 and text.find(".commit()", attached) >= 0
+    # libwayland 1.23 writes an object as wl_buffer#17, where older ones wrote wl_buffer@17.
+    attached = re.compile(r"\.attach\(wl_buffer[@#]\d").search(text, titled)
+    return attached is not None and text.find(".commit()", attached.end()) >= 0
 
 
 def beside_wayland(checks, program, desktop):

@@ -8,11 +8,13 @@ Usage: stand_in_portal.py --version 1|2 [--silent | --without-settings] [NAMESPA
 wraps the value in a second variant. --version 2 has ReadOne as well, and Read answers the value in one
 variant. ReadAll answers each value in one variant in both, and of the namespaces asked for only those that
 hold a setting, as Debian 12's portal does. A setting it was not given answers
-org.freedesktop.portal.Error.NotFound. --silent takes the name and never answers a call.
+org.freedesktop.portal.Error.NotFound. --silent takes the name and never answers a call, not even one
+about properties of an interface it does not serve, which GLib would otherwise answer by itself.
 --without-settings answers every call as Debian 12's portal does when it has no settings backend (one that
 cannot open the display): the interface is unknown.
 
-Prints "ready" once it owns the name, "asked METHOD" for every call ("asked version" for the property),
+Prints "ready" once it owns the name, "asked METHOD" for every call ("asked version" for the property;
+silent: "asked Get INTERFACE" for a property of any interface),
 and "gone" when a program that asked has left the bus, after every call it made. Reads commands from its
 standard input, one a line: "set NAMESPACE KEY TYPE VALUE" changes a setting and sends SettingChanged, then
 prints "sent SECONDS", the monotonic clock just after sending.
@@ -128,6 +130,21 @@ def main():
             askers.discard(name)
             say("gone")
 
+    def swallow(connection, message, incoming):
+        """Every call to the portal, kept from GLib and left unanswered."""
+        if not incoming or message.get_message_type() != Gio.DBusMessageType.METHOD_CALL \
+                or message.get_path() != PATH:
+            return message
+        question = message.get_member()
+        if message.get_interface() == "org.freedesktop.DBus.Properties":
+            question += f" {message.get_body().unpack()[0]}"
+        say(f"asked {question}")
+        askers.add(message.get_sender())
+        kept.append(message)
+        return None
+
+    if args.silent:
+        bus.add_filter(swallow)
     bus.register_object(PATH, info, on_call, on_property, None)
     # Delivered in the order the bus sends it, so after the calls of the program that left.
     bus.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",

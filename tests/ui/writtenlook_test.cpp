@@ -4,11 +4,23 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QVersionNumber>
 
 // The written look, the one the program shows unless the desktop asks for higher contrast, compared pixel
-// for pixel with renders of the windows saved from the program as it was before the higher-contrast
-// looks existed. With OSTREL_SAVE_RENDERS set to a folder, the renders are written there instead.
+// for pixel with renders of the windows, so that a pixel moved or recoloured anywhere fails. Each Qt
+// release draws a few parts of its Fusion style differently and rasterises glyphs with another FreeType
+// (Qt 6.8 moves the list's scroll arrows by a pixel and smooths glyph edges otherwise), so the renders are
+// kept for each Qt minor release the project is built with, in renders/qtMAJOR.MINOR: those of Qt 6.4 were
+// saved from the program as it was before the higher-contrast looks existed, and the others differ from
+// them only in those parts, as looked at side by side when they were saved. Under a Qt with no renders
+// yet the test is skipped, as when a distribution builds the package with a newer Qt, and fails in the
+// full check. With OSTREL_SAVE_RENDERS set to a folder, the renders are written there instead.
 namespace {
+
+QString RenderDir() {
+    const QVersionNumber qt = QVersionNumber::fromString(QLatin1String(qVersion()));
+    return QStringLiteral(RENDER_DIR "/qt%1.%2").arg(qt.majorVersion()).arg(qt.minorVersion());
+}
 
 class WrittenLookTest : public MainWindowTest {
 protected:
@@ -24,8 +36,12 @@ protected:
             ASSERT_TRUE(render.save(QDir(saveTo).filePath(name)));
             return;
         }
-        const QImage before =
-            QImage(QStringLiteral(RENDER_DIR "/") + name).convertToFormat(QImage::Format_RGB32);
+        if (!QDir(RenderDir()).exists()) {
+            if (qEnvironmentVariableIsSet("OSTREL_FULL_CHECK"))
+                FAIL() << "no renders for Qt " << qVersion() << " in " << RenderDir().toStdString();
+            GTEST_SKIP() << "no renders for Qt " << qVersion() << " in " << RenderDir().toStdString();
+        }
+        const QImage before = QImage(RenderDir() + u'/' + name).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(before.isNull()) << name.toStdString();
         ASSERT_EQ(before.size(), render.size()) << name.toStdString();
         int differ = 0;

@@ -44,7 +44,9 @@ ABORT = -signal.SIGABRT
 # Qt's warnings at start-up, as a plain Qt program writes them.
 BAD_STYLE = (r"QApplication: invalid style override 'no-such-style' passed, ignoring it\.\n"
              r"\tAvailable styles: [^\n]+\n")
-NO_RUNTIME = r"QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '[^'\n]+'\n"
+# Qt's warnings that every release gives, from QtGui and from QtWidgets (Qt 6.4's warning about a missing
+# runtime folder, from QtCore, is gone from the start of Qt 6.8).
+BAD_ROUNDING = r"Unknown scale factor rounding policy: no-such-policy\. Supported values are: [^\n]+\n"
 # What the program's output is connected to instead of the test's pipe.
 FULL, CLOSED, NO_READER = "a full device", "closed", "a pipe whose reader has gone"
 
@@ -352,11 +354,11 @@ def main():
     cases += [
         ("QT_FATAL_WARNINGS with a style there is not", ["-platform", "offscreen"],
          dict(c, QT_STYLE_OVERRIDE="no-such-style", **fatal), ABORT, "", re.compile(BAD_STYLE)),
-        ("QT_FATAL_WARNINGS without a runtime folder", ["-platform", "offscreen"],
-         dict(c, XDG_RUNTIME_DIR=None, **fatal), ABORT, "", re.compile(NO_RUNTIME)),
+        ("QT_FATAL_WARNINGS with a rounding policy there is not", ["-platform", "offscreen"],
+         dict(c, QT_SCALE_FACTOR_ROUNDING_POLICY="no-such-policy", **fatal), ABORT, "", re.compile(BAD_ROUNDING)),
         ("QT_FATAL_WARNINGS=2: the first warning, then the second", ["-platform", "offscreen"],
-         dict(c, QT_FATAL_WARNINGS="2", QT_STYLE_OVERRIDE="no-such-style", XDG_RUNTIME_DIR=None), ABORT, "",
-         re.compile(NO_RUNTIME + BAD_STYLE)),
+         dict(c, QT_FATAL_WARNINGS="2", QT_STYLE_OVERRIDE="no-such-style",
+              QT_SCALE_FACTOR_ROUNDING_POLICY="no-such-policy"), ABORT, "", re.compile(BAD_ROUNDING + BAD_STYLE)),
         ("QT_FATAL_WARNINGS without a display: the program's own line", [], dict(c, **fatal), 1, "", NO_DISPLAY),
         ("QT_FATAL_WARNINGS with nothing to warn about starts", ["-platform", "offscreen"],
          dict(c, **fatal, **offscreen_start), 0, None, ""),
