@@ -27,8 +27,9 @@ public:
     // Chooses the platform and creates the application object. Gives nothing when no display can be
     // opened, after saying why on standard error; the program then ends with status 1. When Qt itself
     // cannot open the platform it chose, the process ends here with status 1, after the same one line.
-    // While Qt starts, what it and its libraries say is held back; once it has started, or as soon as Qt
-    // is about to end the process for something it says, it is passed on as it would have been.
+    // While Qt starts, standard error goes into a capture, Qt's messages with what its libraries write,
+    // in the order said; once it has started, or as soon as Qt is about to end the process for something
+    // it says, the capture goes on to standard error.
     std::unique_ptr<QApplication> Open();
 
     // Once Open() has created the application object: the words Qt did not take from the command line,
