@@ -1,6 +1,7 @@
 #include "ui/opening.h"
 
 #include "programname.h"
+#include "ui/commandline.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -319,22 +320,6 @@ std::unique_ptr<QApplication> Opening::Open() {
     argc_ = static_cast<int>(arguments_.size());
     Watch watch;
     return std::make_unique<QApplication>(argc_, argv_.data());
-}
-
-OptionWord ReadOption(std::string_view word) {
-    if (word.size() < 2 || !word.starts_with('-'))
-        return {};
-    const std::size_t equals = word.find('=');
-    OptionWord read{word.substr(0, equals), {}, {}};
-    read.name = read.option.substr(read.option.starts_with("--") ? 2 : 1);
-    if (equals != std::string_view::npos)
-        read.value = word.substr(equals + 1);
-    return read;
-}
-
-bool IsPlatformOption(std::string_view word) {
-    const OptionWord read = ReadOption(word);
-    return !read.value && (read.name == "platform" || read.name == "display");
 }
 
 QStringList Opening::LeftByQt() const {
