@@ -182,16 +182,15 @@ QRect Style::subElementRect(SubElement element, const QStyleOption* option, cons
     }
 }
 
-QIcon Style::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
-                          const QWidget* widget) const {
-    QIcon own = QProxyStyle::standardIcon(standardIcon, option, widget);
+QIcon Style::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
+    QIcon own = QProxyStyle::standardIcon(icon, option, widget);
     // A dialog button box asks for its buttons' pictures once, as it makes them.
     if (qobject_cast<const QDialogButtonBox*>(widget) && !own.isNull()) {
-        const auto mark = standardIcon == SP_DialogOkButton ? std::optional(Mark::Accept) : std::nullopt;
+        const auto mark = icon == SP_DialogOkButton ? std::optional(Mark::Accept) : std::nullopt;
         return QIcon(new DialogButtonIcon(own, mark));
     }
     const Look look = Looks::Current();
-    if (const auto sign = SignOf(standardIcon); sign && look != Look::Written)
+    if (const auto sign = SignOf(icon); sign && look != Look::Written)
         return MarkIcon(*sign, QColor::fromRgb(Colour(look, Paint::DialogText)));
     return own;
 }
