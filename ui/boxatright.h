@@ -4,14 +4,12 @@
 
 namespace ui {
 
-// A check box drawn with its text at the left edge and its box at the right edge of its rectangle; the
-// whole rectangle takes the click. While it has the focus, a ring in the text's colour frames the text.
+// A check box with its text at the left edge and its box at the right edge of its rectangle; the whole
+// rectangle takes the click. The program's style (Style) lays it out and draws it so, and while it has
+// the focus, rings its text in the text's colour.
 class BoxAtRight : public QCheckBox {
 public:
-    BoxAtRight(const QString& text, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    using QCheckBox::QCheckBox;
 };
 
 } // namespace ui

@@ -5,7 +5,6 @@
 #include "decimal.h"
 #include "programname.h"
 #include "stdtext.h"
-#include "ui/opening.h"
 #include "ui/results.h"
 
 #include <QCommandLineParser>
@@ -241,6 +240,22 @@ std::optional<int> AnswerLeftByQt(const QStringList& left, std::ostream& err) {
         return Usage(err, QStringLiteral("unexpected argument %1").arg(word));
     }
     return std::nullopt;
+}
+
+OptionWord ReadOption(std::string_view word) {
+    if (word.size() < 2 || !word.starts_with('-'))
+        return {};
+    const std::size_t equals = word.find('=');
+    OptionWord read{word.substr(0, equals), {}, {}};
+    read.name = read.option.substr(read.option.starts_with("--") ? 2 : 1);
+    if (equals != std::string_view::npos)
+        read.value = word.substr(equals + 1);
+    return read;
+}
+
+bool IsPlatformOption(std::string_view word) {
+    const OptionWord read = ReadOption(word);
+    return !read.value && (read.name == "platform" || read.name == "display");
 }
 
 } // namespace ui

@@ -184,7 +184,6 @@ private:
     explicit Looks(QObject* application) : QObject(application) {}
 
     Look current_ = Look::Written;
-    bool watching_ = false; // for message boxes as they open
 };
 
 } // namespace ui

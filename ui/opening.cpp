@@ -1,6 +1,7 @@
 #include "ui/opening.h"
 
 #include "programname.h"
+#include "ui/commandline.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -59,27 +61,17 @@ void CannotOpen(int fd, const QString& reason) {
     WriteAll(fd, line.data(), line.size());
 }
 
-// What was said while Qt opened its platform, held back until it is known whether Qt could.
-struct Held {
-    bool library; // a library's own write to standard error; otherwise a message of Qt's
-    QtMsgType type;
-    QByteArray category;
-    QByteArray file;
-    QByteArray function;
-    int line;
-    QString text;
-    QByteArray bytes; // a library's, as it wrote them
-};
-
-// The watch over what Qt says while it starts. Its state is never destroyed: a thread that fetched the
-// handler just before the watch ended may still call it, and finds the handler it is to pass on to.
+// The watch over what Qt says while it starts. Until it is known whether Qt could open its platform,
+// standard error goes into a capture: the libraries below Qt (Wayland's client library) write their
+// complaints straight to the descriptor, and Qt's messages pass on into it as they are said, so both
+// keep their order. Its state is never destroyed: a thread that fetched the handler just before the watch
+// ended may still call it, and finds the handler it is to pass on to.
 class Watch {
 public:
     Watch() {
         State& state = Shared();
         const std::lock_guard<std::mutex> hold(state.lock);
         std::fflush(stderr);
-        // Libraries below Qt (Wayland's client library) write their complaints straight to the descriptor.
         state.capture = memfd_create("ostrel-start", MFD_CLOEXEC);
         if (state.capture >= 0)
             state.real = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
@@ -88,7 +80,7 @@ public:
             state.real = -1;
         }
         state.read = 0;
-        state.opening = state.holding = true;
+        state.opening = true;
         state.previous = qInstallMessageHandler(&Watch::Take);
     }
 
@@ -108,13 +100,11 @@ private:
     struct State {
         std::mutex lock;
         bool opening = false; // Qt is opening its platform
-        bool holding = false; // what is said is held back
         QtMessageHandler previous = nullptr;
-        int capture = -1;
-        int real = -1;
-        off_t read = 0;
-        std::vector<Held> held; // not yet passed on
-        QList<Said> said;       // everything said since the watch began, for the reason Qt gives up
+        int capture = -1; // standard error while it is captured
+        int real = -1;    // the user's standard error meanwhile
+        off_t read = 0;   // how much of the capture has been read for `said`
+        QList<Said> said; // everything said since the watch began, for the reason Qt gives up
     };
 
     static State& Shared() {
@@ -122,29 +112,28 @@ private:
         return *state;
     }
 
+    static bool Capturing(const State& state) { return state.capture >= 0 && state.real >= 0; }
+
     static void Take(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         State& state = Shared();
         std::unique_lock<std::mutex> hold(state.lock);
-        if (state.holding)
-            ReadLibraries(state);
+        ReadLibraries(state);
         if (state.opening && type != QtDebugMsg)
             state.said.append({QString::fromUtf8(context.category), text});
         if (type == QtFatalMsg && state.opening)
             Refuse(state, text);
-        if (state.holding && !MayBeFatal(type)) {
-            state.held.push_back({false,
-                                  type,
-                                  QByteArray(context.category),
-                                  QByteArray(context.file),
-                                  QByteArray(context.function),
-                                  context.line,
-                                  text,
-                                  {}});
+        // Qt may end the process once this returns: the capture goes out first, then this, and from here
+        // on everything passes as it is said.
+        if (MayBeFatal(type))
+            LetGo(state);
+        if (Capturing(state)) {
+            if (state.previous)
+                state.previous(type, context, text);
+            // What the handler wrote is this message, already in `said`.
+            std::fflush(stderr);
+            state.read = End(state.capture);
             return;
         }
-        // Qt may end the process once this returns: what was held goes out first, then this, and from
-        // here on everything passes as it is said.
-        LetGo(state);
         const QtMessageHandler previous = state.previous;
         hold.unlock();
         if (previous)
@@ -160,8 +149,14 @@ private:
                !qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS");
     }
 
+    static off_t End(int fd) {
+        struct stat status {};
+        return fstat(fd, &status) == 0 ? status.st_size : 0;
+    }
+
+    // What the libraries wrote since the last look, line by line, for the reason Qt gives up.
     static void ReadLibraries(State& state) {
-        if (state.capture < 0 || state.real < 0)
+        if (!Capturing(state))
             return;
         QByteArray bytes;
         char buffer[4096];
@@ -172,42 +167,32 @@ private:
             bytes.append(buffer, got);
             state.read += got;
         }
-        if (bytes.isEmpty())
-            return;
-        state.held.push_back({true, QtWarningMsg, {}, {}, {}, 0, {}, bytes});
         for (const QString& line : QString::fromLocal8Bit(bytes).split(u'\n', Qt::SkipEmptyParts))
             state.said.append({QString(), line});
     }
 
-    // Ends the holding back: standard error is the user's again, and what was held is passed on in order.
+    // Ends the capture: standard error is the user's again, and what went into the capture is passed on.
     static void LetGo(State& state) {
-        if (!state.holding)
+        if (state.capture < 0)
             return;
         // What the C library still buffers belongs in the capture, before it is read.
         std::fflush(stderr);
         ReadLibraries(state);
-        state.holding = false;
         if (state.real >= 0) {
             dup2(state.real, STDERR_FILENO);
             ::close(state.real);
             state.real = -1;
-        }
-        if (state.capture >= 0) {
-            ::close(state.capture);
-            state.capture = -1;
-        }
-        for (const Held& said : state.held) {
-            if (said.library) {
-                WriteAll(STDERR_FILENO, said.bytes.constData(), static_cast<std::size_t>(said.bytes.size()));
-                continue;
+            char buffer[4096];
+            for (off_t at = 0;;) {
+                const ssize_t got = pread(state.capture, buffer, sizeof buffer, at);
+                if (got <= 0)
+                    break;
+                WriteAll(STDERR_FILENO, buffer, static_cast<std::size_t>(got));
+                at += got;
             }
-            const QMessageLogContext context(said.file.isNull() ? nullptr : said.file.constData(), said.line,
-                                             said.function.isNull() ? nullptr : said.function.constData(),
-                                             said.category.isNull() ? nullptr : said.category.constData());
-            if (state.previous)
-                state.previous(said.type, context, said.text);
         }
-        state.held.clear();
+        ::close(state.capture);
+        state.capture = -1;
     }
 
     [[noreturn]] static void Refuse(State& state, const QString& fatal) {
@@ -335,22 +320,6 @@ std::unique_ptr<QApplication> Opening::Open() {
     argc_ = static_cast<int>(arguments_.size());
     Watch watch;
     return std::make_unique<QApplication>(argc_, argv_.data());
-}
-
-OptionWord ReadOption(std::string_view word) {
-    if (word.size() < 2 || !word.starts_with('-'))
-        return {};
-    const std::size_t equals = word.find('=');
-    OptionWord read{word.substr(0, equals), {}, {}};
-    read.name = read.option.substr(read.option.starts_with("--") ? 2 : 1);
-    if (equals != std::string_view::npos)
-        read.value = word.substr(equals + 1);
-    return read;
-}
-
-bool IsPlatformOption(std::string_view word) {
-    const OptionWord read = ReadOption(word);
-    return !read.value && (read.name == "platform" || read.name == "display");
 }
 
 QStringList Opening::LeftByQt() const {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <utility>
 #include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
 
 namespace ui {
 
@@ -31,40 +32,6 @@ constexpr auto frameWatchLimit = std::chrono::seconds(2);
 
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-// Asks for all the names at once and waits once.
-template <std::size_t N>
-std::array<xcb_atom_t, N> Atoms(xcb_connection_t* connection, const std::array<const char*, N>& names) {
-    std::array<xcb_intern_atom_cookie_t, N> cookies{};
-    for (std::size_t i = 0; i < N; ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(names[i])), names[i]);
-    std::array<xcb_atom_t, N> atoms{};
-    for (std::size_t i = 0; i < N; ++i) {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr),
-                                                   &std::free);
-        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
-    return atoms;
-}
-
-bool Supports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t supported, xcb_atom_t feature) {
-    const Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr),
-        &std::free);
-    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
-        return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::find(atoms, atoms + count, feature) != atoms + count;
-}
-
-// The window manager of the X screen the window is on answers, through that screen's root window.
-xcb_window_t Root(xcb_connection_t* connection, xcb_window_t id) {
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
-    return tree ? tree->root : xcb_window_t{XCB_WINDOW_NONE};
-}
-
 // The X11 connection, where the windows are X11 windows; other platforms may offer an X11 interface of
 // their own, for their graphics.
 xcb_connection_t* X11Connection() {
@@ -73,6 +40,66 @@ xcb_connection_t* X11Connection() {
         return nullptr;
     return x11->connection();
 }
+
+// What placing needs of the X server, learnt once for the connection Qt holds, which lasts as long as the
+// application object that owns this: the names spoken with the window manager, and the root window of
+// the screen the windows open on, through which the window manager answers.
+class XServer final : public QObject {
+public:
+    // Learnt through `window` the first time; none off X11.
+    static const XServer* Of(xcb_window_t window) {
+        static QPointer<XServer> server;
+        xcb_connection_t* connection = X11Connection();
+        if (!connection)
+            return nullptr;
+        if (!server)
+            server = new XServer(connection, window);
+        return server->root == XCB_WINDOW_NONE ? nullptr : server.data();
+    }
+
+    // Whether the window manager running now lists `feature` in _NET_SUPPORTED.
+    bool Supports(xcb_atom_t feature) const {
+        const Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+            return false;
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        return std::find(atoms, atoms + count, feature) != atoms + count;
+    }
+
+    xcb_connection_t* const connection;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_atom_t supported = XCB_ATOM_NONE; // _NET_SUPPORTED
+    xcb_atom_t request = XCB_ATOM_NONE;   // _NET_REQUEST_FRAME_EXTENTS
+    xcb_atom_t extents = XCB_ATOM_NONE;   // _NET_FRAME_EXTENTS
+
+private:
+    XServer(xcb_connection_t* c, xcb_window_t window) : QObject(QCoreApplication::instance()), connection(c) {
+        // Every question goes out before the program waits, once.
+        const std::array<std::pair<const char*, xcb_atom_t*>, 3> names{
+            {{"_NET_SUPPORTED", &supported},
+             {"_NET_REQUEST_FRAME_EXTENTS", &request},
+             {"_NET_FRAME_EXTENTS", &extents}}};
+        std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(names[i].first)),
+                                         names[i].first);
+        const xcb_query_tree_cookie_t tree = xcb_query_tree(connection, window);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr),
+                                                       &std::free);
+            *names[i].second = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        }
+        const Reply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(connection, tree, nullptr),
+                                                  &std::free);
+        if (reply)
+            root = reply->root;
+    }
+};
 
 // Left, top, right, bottom in the window's own pixels, from the window's _NET_FRAME_EXTENTS if it has
 // them.
@@ -90,12 +117,6 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t 
         return qRound(pixels / ratio);
     };
     return QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3]));
-}
-
-std::optional<QMargins> FrameExtents(xcb_connection_t* connection, const QWidget* window,
-                                     xcb_atom_t extents) {
-    return FrameExtents(connection, static_cast<xcb_window_t>(window->winId()), window->devicePixelRatioF(),
-                        extents);
 }
 
 // The screen a window is on, or will be on when it opens.
@@ -122,9 +143,8 @@ void Centre(QWidget* window, const QMargins& margins) {
 // window manager started afterwards or a decoration switched, leaves the window where the user has it.
 class FrameWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
-    FrameWatch(QWidget* window, xcb_connection_t* connection, xcb_atom_t extents, bool qtReads)
-        : QObject(window), window_(window), connection_(connection),
-          id_(static_cast<xcb_window_t>(window->winId())), extents_(extents), qtReads_(qtReads) {
+    FrameWatch(QWidget* window, const XServer& server)
+        : QObject(window), window_(window), server_(server), id_(static_cast<xcb_window_t>(window->winId())) {
         setObjectName(QStringLiteral("frameWatch"));
         deadline_.setSingleShot(true);
         deadline_.setInterval(frameWatchLimit);
@@ -147,9 +167,9 @@ public:
             break;
         case XCB_PROPERTY_NOTIFY: {
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            if (change->window == id_ && change->atom == extents_ && change->state == XCB_PROPERTY_NEW_VALUE)
-                // From the event loop: Qt is still handling the event, and reads the extents anew once it
-                // has.
+            if (change->window == id_ && change->atom == server_.extents &&
+                change->state == XCB_PROPERTY_NEW_VALUE)
+                // From the event loop, once Qt has handled the event too.
                 QMetaObject::invokeMethod(
                     this, [this] { Settle(); }, Qt::QueuedConnection);
             break;
@@ -164,10 +184,8 @@ private:
     void Settle() {
         if (ended_)
             return;
-        // Qt's X11 window reads _NET_FRAME_EXTENTS where the window manager says it sets them.
-        const std::optional<QMargins> margins = qtReads_ && window_->windowHandle()
-                                                    ? std::optional(window_->windowHandle()->frameMargins())
-                                                    : FrameExtents(connection_, window_, extents_);
+        const std::optional<QMargins> margins =
+            FrameExtents(server_.connection, id_, window_->devicePixelRatioF(), server_.extents);
         if (!margins)
             return;
         // Read from the X server: Qt learns of the window manager's moves later.
@@ -181,7 +199,7 @@ private:
     std::optional<QPoint> Position() const {
         const Reply<xcb_translate_coordinates_reply_t> reply(
             xcb_translate_coordinates_reply(
-                connection_, xcb_translate_coordinates(connection_, id_, Root(connection_, id_), 0, 0),
+                server_.connection, xcb_translate_coordinates(server_.connection, id_, server_.root, 0, 0),
                 nullptr),
             &std::free);
         if (!reply)
@@ -208,39 +226,22 @@ private:
     }
 
     QWidget* window_;
-    xcb_connection_t* connection_;
+    const XServer& server_;
     xcb_window_t id_;
-    xcb_atom_t extents_;
-    bool qtReads_;
     std::optional<QPoint> mapped_;
     QTimer deadline_;
     bool ended_ = false;
 };
 
-// WM_NORMAL_HINTS: 18 words, the flags first and the window gravity last (ICCCM 4.1.2.3).
-constexpr std::size_t hintWords = 18;
-constexpr uint32_t gravityGiven = 1U << 9;
-constexpr std::size_t gravityWord = 17;
-
 // Has the window manager put the centre of the frame where the window's centre is, whatever frame it
-// gives the window.
+// gives the window, in the size hints Qt has written.
 void KeepCentre(xcb_connection_t* connection, xcb_window_t id) {
-    std::array<uint32_t, hintWords> hints{};
-    const Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, id, XCB_ATOM_WM_NORMAL_HINTS,
-                                                XCB_ATOM_WM_SIZE_HINTS, 0, hintWords),
-                               nullptr),
-        &std::free);
-    if (reply && reply->format == 32) {
-        const auto* words = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-        const auto count = std::min<std::size_t>(hintWords, xcb_get_property_value_length(reply.get()) / 4);
-        std::copy(words, words + count, hints.begin());
-    }
-    hints[0] |= gravityGiven;
-    hints[gravityWord] = XCB_GRAVITY_CENTER;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
-                        XCB_ATOM_WM_SIZE_HINTS, 32, hintWords, hints.data());
+    xcb_size_hints_t hints{};
+    if (!xcb_icccm_get_wm_normal_hints_reply(connection, xcb_icccm_get_wm_normal_hints(connection, id),
+                                             &hints, nullptr))
+        hints = {};
+    xcb_icccm_size_hints_set_win_gravity(&hints, XCB_GRAVITY_CENTER);
+    xcb_icccm_set_wm_normal_hints(connection, id, &hints);
 }
 
 // Where the frame is not known before the window is shown (kwin does not take the question), the window
@@ -294,11 +295,12 @@ private:
 
 // Asks the window manager for the frame it will give windows of one kind, with a window of that kind
 // that is never shown, and keeps the answer. The question goes out before any window of the kind is
-// built, and the answer is taken from the event loop: nothing waits for it.
+// built, and the answer is taken from the event loop: nothing waits for it. openbox, icewm, mutter,
+// metacity and xfwm4 answer it; kwin does not offer it.
 class FrameQuestion final : public QObject, public QAbstractNativeEventFilter {
 public:
-    FrameQuestion(Qt::WindowFlags flags, xcb_connection_t* connection, xcb_atom_t extents)
-        : QObject(QCoreApplication::instance()), flags_(flags), connection_(connection), extents_(extents) {
+    FrameQuestion(Qt::WindowFlags flags, const XServer& server)
+        : QObject(QCoreApplication::instance()), flags_(flags), server_(server) {
         setObjectName(QStringLiteral("frameQuestion"));
         deadline_.setSingleShot(true);
         deadline_.setInterval(frameAnswerLimit);
@@ -315,8 +317,7 @@ public:
 
     // Sends the question about `probe`, which goes once the answer is in or the limit has passed; then
     // `then` runs.
-    void Ask(std::unique_ptr<QWindow> probe, xcb_window_t root, xcb_atom_t request,
-             std::function<void()> then) {
+    void Ask(std::unique_ptr<QWindow> probe, std::function<void()> then) {
         probe_ = std::move(probe);
         then_ = std::move(then);
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -324,11 +325,11 @@ public:
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = static_cast<xcb_window_t>(probe_->winId());
-        message.type = request;
-        xcb_send_event(connection_, 0, root,
+        message.type = server_.request;
+        xcb_send_event(server_.connection, 0, server_.root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&message));
-        xcb_flush(connection_);
+        xcb_flush(server_.connection);
         deadline_.start();
     }
 
@@ -344,15 +345,15 @@ public:
         if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (change->window == static_cast<xcb_window_t>(probe_->winId()) && change->atom == extents_ &&
+        if (change->window == static_cast<xcb_window_t>(probe_->winId()) && change->atom == server_.extents &&
             change->state == XCB_PROPERTY_NEW_VALUE)
             QMetaObject::invokeMethod(
                 this,
                 [this] {
                     if (!probe_)
                         return;
-                    frame_ = FrameExtents(connection_, static_cast<xcb_window_t>(probe_->winId()),
-                                          probe_->devicePixelRatio(), extents_);
+                    frame_ = FrameExtents(server_.connection, static_cast<xcb_window_t>(probe_->winId()),
+                                          probe_->devicePixelRatio(), server_.extents);
                     if (frame_)
                         Finish();
                 },
@@ -372,8 +373,7 @@ private:
     }
 
     Qt::WindowFlags flags_;
-    xcb_connection_t* connection_;
-    xcb_atom_t extents_;
+    const XServer& server_;
     std::unique_ptr<QWindow> probe_;
     std::function<void()> then_;
     std::optional<QMargins> frame_;
@@ -390,8 +390,7 @@ QPointer<FrameQuestion>& Question() {
 void AskFrame(Qt::WindowFlags flags, std::function<void()> then) {
     // A new question replaces the last, and its answer.
     delete Question();
-    xcb_connection_t* connection = X11Connection();
-    if (!connection || (flags & Qt::FramelessWindowHint)) {
+    if (!X11Connection() || (flags & Qt::FramelessWindowHint)) {
         then();
         return;
     }
@@ -403,16 +402,14 @@ void AskFrame(Qt::WindowFlags flags, std::function<void()> then) {
     probe->setMaximumSize(QSize(100, 100));
     probe->resize(100, 100);
     probe->create();
-    const xcb_window_t root = Root(connection, static_cast<xcb_window_t>(probe->winId()));
-    const auto [supported, request, extents] =
-        Atoms<3>(connection, {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
-    if (root == XCB_WINDOW_NONE || !Supports(connection, root, supported, request)) {
+    const XServer* server = XServer::Of(static_cast<xcb_window_t>(probe->winId()));
+    if (!server || !server->Supports(server->request)) {
         probe.reset();
         then();
         return;
     }
-    Question() = new FrameQuestion(flags, connection, extents);
-    Question()->Ask(std::move(probe), root, request, std::move(then));
+    Question() = new FrameQuestion(flags, *server);
+    Question()->Ask(std::move(probe), std::move(then));
 }
 
 void CentreOnScreen(QWidget* window) {
@@ -421,15 +418,12 @@ void CentreOnScreen(QWidget* window) {
                                  ? Question()->Frame(window->windowFlags()).value_or(QMargins())
                                  : QMargins();
     Centre(window, margins);
-    if (window->windowFlags() & Qt::FramelessWindowHint)
+    if ((window->windowFlags() & Qt::FramelessWindowHint) || !X11Connection())
         return;
-    if (xcb_connection_t* connection = X11Connection()) {
+    if (const XServer* server = XServer::Of(static_cast<xcb_window_t>(window->winId()))) {
         if (margins.isNull())
-            new CentreOnMap(window, connection);
-        const auto [supported, extents] = Atoms<2>(connection, {"_NET_SUPPORTED", "_NET_FRAME_EXTENTS"});
-        const auto id = static_cast<xcb_window_t>(window->winId());
-        new FrameWatch(window, connection, extents,
-                       Supports(connection, Root(connection, id), supported, extents));
+            new CentreOnMap(window, server->connection);
+        new FrameWatch(window, *server);
     }
 }
 

@@ -5,12 +5,12 @@
 #include "form.h"
 #include "frmnote.h"
 #include "programname.h"
+#include "style.h"
 #include "ui/frmmain.h"
 #include "ui/placement.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QStyleFactory>
 
 namespace ui {
 
@@ -18,8 +18,7 @@ void Prepare(QApplication& app) {
     QApplication::setApplicationName(ProgramName());
     QApplication::setApplicationVersion(QStringLiteral(OSTREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(OSTREL_APP_ID));
-    // Fusion draws every button face and list in the colours the windows give them, on every desktop.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Style);
     app.setFont(SansSerif(8.25));
     InstallAccessibility();
     FollowDesktopContrast();

@@ -362,6 +362,10 @@ def main():
         ("QT_FATAL_WARNINGS without a display: the program's own line", [], dict(c, **fatal), 1, "", NO_DISPLAY),
         ("QT_FATAL_WARNINGS with nothing to warn about starts", ["-platform", "offscreen"],
          dict(c, **fatal, **offscreen_start), 0, None, ""),
+        # Without them the windows open, and Qt's warnings reach standard error once each, in the order said.
+        ("Qt's warnings while the windows open", ["-platform", "offscreen"],
+         dict(c, QT_STYLE_OVERRIDE="no-such-style", XDG_RUNTIME_DIR=None, **offscreen_start), 0, None,
+         re.compile(NO_RUNTIME + BAD_STYLE)),
     ]
     try:
         for what, arguments, extra, status, out, err in cases:

@@ -5,9 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class QApplication;
@@ -27,8 +25,9 @@ public:
     // Chooses the platform and creates the application object. Gives nothing when no display can be
     // opened, after saying why on standard error; the program then ends with status 1. When Qt itself
     // cannot open the platform it chose, the process ends here with status 1, after the same one line.
-    // While Qt starts, what it and its libraries say is held back; once it has started, or as soon as Qt
-    // is about to end the process for something it says, it is passed on as it would have been.
+    // While Qt starts, standard error goes into a capture, Qt's messages with what its libraries write,
+    // in the order said; once it has started, or as soon as Qt is about to end the process for something
+    // it says, the capture goes on to standard error.
     std::unique_ptr<QApplication> Open();
 
     // Once Open() has created the application object: the words Qt did not take from the command line,
@@ -42,23 +41,6 @@ private:
     int argc_ = 0;
     std::vector<char*> argv_;
 };
-
-// A word of the command line read as an option, the one reading of dashes, name and value for the
-// program and for Qt: "--bus=133" is the option "--bus" named "bus" with the value "133". A word that
-// does not begin with a dash, or is one dash alone, is no option, and all its parts are empty.
-struct OptionWord {
-    std::string_view option; // the dashes and the name, as typed
-    std::string_view name;
-    std::optional<std::string_view> value; // given after the first "="
-
-    bool TwoDashes() const { return option.size() - name.size() == 2; }
-};
-
-OptionWord ReadOption(std::string_view word);
-
-// Whether a word is one of Qt's options the program reads itself to choose the platform: -platform or
-// -display, with one dash or two, without any "=VALUE".
-bool IsPlatformOption(std::string_view word);
 
 // The command line as Qt is to read it: Qt takes the display and the platform only as two words
 // (-display :1), while the program also reads them written with "=" (-display=:1), so those are split
