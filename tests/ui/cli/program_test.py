@@ -364,8 +364,8 @@ def main():
          dict(c, **fatal, **offscreen_start), 0, None, ""),
         # Without them the windows open, and Qt's warnings reach standard error once each, in the order said.
         ("Qt's warnings while the windows open", ["-platform", "offscreen"],
-         dict(c, QT_STYLE_OVERRIDE="no-such-style", XDG_RUNTIME_DIR=None, **offscreen_start), 0, None,
-         re.compile(NO_RUNTIME + BAD_STYLE)),
+         dict(c, QT_STYLE_OVERRIDE="no-such-style", QT_SCALE_FACTOR_ROUNDING_POLICY="no-such-policy",
+              **offscreen_start), 0, None, re.compile(BAD_ROUNDING + BAD_STYLE)),
     ]
     try:
         for what, arguments, extra, status, out, err in cases:
