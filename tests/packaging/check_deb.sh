@@ -21,19 +21,21 @@ set -- "$scratch"/ostrel_*.deb
 deb=$1
 echo "package: $deb"
 
-# Every tag lintian knows, down to pedantic and informational ones, on the source and the binary package.
-# The package follows the newest Debian policy; an older release's lintian, which knows only the policy
-# of its day, would ask for itself to be upgraded (newer-standards-version), and that one tag is left out.
+# Every tag lintian knows, down to pedantic and informational ones, on the source and the binary package,
+# but for what ties one source to one release's tools. The same source builds on Debian 12, 13 and
+# testing. It follows the newest Debian policy, and an older release's lintian, which knows only the
+# policy of its day, would ask for itself to be upgraded (newer-standards-version). Debian 12's dpkg and
+# debhelper still want Rules-Requires-Root and Priority written out and know compat 14 only as a beta,
+# which testing's lintian calls redundant and old.
 declared=$(sed -n 's/^Standards-Version: *//p' "$scratch/ostrel/debian/control")
 known=$(sed -n 's/.*"version" *: *"\([0-9.]*\)".*/\1/p' /usr/share/lintian/data/debian-policy/releases.json |
   sort -V | tail -n 1)
-older=""
+tied=redundant-rules-requires-root-no-field,redundant-priority-optional-field,package-uses-old-debhelper-compat-version
 if dpkg --compare-versions "$declared" gt "$known"; then
   echo "lintian knows Debian policy up to $known, the package follows $declared"
-  older="--suppress-tags newer-standards-version"
+  tied="$tied,newer-standards-version"
 fi
-# shellcheck disable=SC2086
-lintian --pedantic -I -E --tag-display-limit 0 $older "$changes" >"$scratch/lintian" 2>&1 || true
+lintian --pedantic -I -E --tag-display-limit 0 --suppress-tags "$tied" "$changes" >"$scratch/lintian" 2>&1 || true
 grep -v '^running with root privileges' "$scratch/lintian" >"$scratch/lintian.tags" || true
 if [ -s "$scratch/lintian.tags" ]; then
   cat "$scratch/lintian.tags"

@@ -2,7 +2,7 @@
 """The real program follows the desktop's contrast setting through the settings portal, on a private X
 server and session bus.
 
-Usage: contrast_portal_test.py PATH_TO_OSTREL StandIn|Gnome
+Usage: contrast_portal_test.py PATH_TO_OSTREL StandIn|Gnome PATH_TO_PLAIN_WINDOW
 
 StandIn: with the tests' own portal (stand_in_portal.py): the calculator opens in the written look without a
 portal, beside one that never answers, and beside a portal that is installed but not running, which it must
@@ -16,7 +16,9 @@ Gnome: with Debian's own xdg-desktop-portal and its GTK backend, whatever XDG_CU
 XFCE, or nothing): the calculator opens in the look GNOME's high-contrast and color-scheme keys ask for, and
 `gsettings set` of the high-contrast key switches the window, both ways, as a GNOME user does. Where the GTK
 backend cannot open the display, the portal has no settings: the written look, and its error ends the asking.
-The portal is asked one question in every run, as a bus monitor sees it.
+The portal is asked one question in every run, as a bus monitor sees it, beside what Qt asks by itself:
+Qt 6.10 and later read the same settings on GNOME and XFCE, which a plain Qt window (PATH_TO_PLAIN_WINDOW)
+in the same session shows.
 
 Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing (a failure
 in the full check: tests/skip.py).
@@ -55,6 +57,9 @@ LOOKS = {((0x40, 0x40, 0x40), (0x40, 0x00, 0x00)): "written", ((0xFF, 0xFF, 0xFF
 CONTRAST = ("org.freedesktop.appearance", "contrast")
 SCHEME = ("org.freedesktop.appearance", "color-scheme")
 GNOME = ("org.gnome.desktop.a11y.interface", "high-contrast")
+
+
+plain_window = None  # the plain Qt program of the command line
 
 
 class Failure(Exception):
@@ -222,13 +227,34 @@ class BusQuestions:
         return wait_for("the program leaving the bus", left)
 
 
-def asked_once(run, portal, desktop, program):
+def about_settings(questions):
+    """The questions about the settings. Qt 6.8 and later ask at start which version of the screenshot
+    portal there is, for their colour picker, without waiting for the answer (a portal that never answers
+    shows the window all the same); a question about another interface is Qt's, not the program's."""
+    return sorted(q for q in questions if not q.startswith("Get ") or q == f"Get {SETTINGS}")
+
+
+def asked_once(run, portal, desktop, program, by_qt=()):
+    """The program asked the portal one question, ReadAll, beside the questions Qt asks by itself."""
     questions = portal.questions(desktop, program)
-    # Qt 6.8 and later ask at start which version of the screenshot portal there is, for their colour
-    # picker, without waiting for the answer (a portal that never answers shows the window all the same);
-    # a question about an interface other than the settings is Qt's, not the program's.
-    own = [q for q in questions if not q.startswith("Get ") or q == f"Get {SETTINGS}"]
-    run.check(own == ["ReadAll"], f"the portal was asked one question, ReadAll: {' '.join(questions)}")
+    run.check(about_settings(questions) == sorted(["ReadAll", *by_qt]),
+              f"the portal was asked one question, ReadAll: {' '.join(questions)}"
+              + (f" (Qt itself asks {' '.join(by_qt)})" if by_qt else ""))
+
+
+def asked_by_qt(plain, desktop, env):
+    """What a plain Qt window, started as the program is, asks the portal about its settings."""
+    bus = BusQuestions(desktop)
+    process = desktop.spawn("plain", [plain], env=dict(env, QT_NO_XDG_DESKTOP_PORTAL="1"))
+    wait_for("the plain Qt window", lambda: desktop.run(["xdotool", "search", "--onlyvisible", "--name",
+                                                          "^plain$"]).strip())
+    desktop.stop(process)
+    # Sent after the window's end, so seen after every question it asked.
+    desktop.run(["dbus-send", "--session", "--print-reply", f"--dest={NAME}", "/org/freedesktop/portal/desktop",
+                 "org.freedesktop.DBus.Peer.Ping"])
+    marked = wait_for("the mark after the plain window",
+                      lambda: any("Ping" in asked for asked in bus.seen()[0].values()) and bus.seen()[0])
+    return about_settings(q for asked in marked.values() if "Ping" not in asked for q in asked)
 
 
 def no_portal(ostrel, run, desktop):
@@ -351,6 +377,7 @@ def real_portal(name, contrast, scheme):
             return reply.returncode == 0 and f"'high-contrast': <{contrast}>" in reply.stdout
 
         wait_for("Debian's portal serving GNOME's setting", settings_served)
+        by_qt = asked_by_qt(plain_window, desktop, dict(env, QT_QPA_PLATFORM="xcb"))
         bus = BusQuestions(desktop)
         program, window = run.start(ostrel, dict(env, QT_QPA_PLATFORM="xcb"))
         run.turns(window, looks[contrast], time.monotonic())
@@ -362,7 +389,7 @@ def real_portal(name, contrast, scheme):
             took = run.turns(window, looks[value], since)
             run.check(True, f"gsettings set high-contrast {value}: the {looks[value]} look, {took * 1000:.0f} ms"
                             " from the command's start")
-        asked_once(run, bus, desktop, program)
+        asked_once(run, bus, desktop, program, by_qt)
 
     case.__name__ = f"real_portal_{name}"
     return case
@@ -399,13 +426,15 @@ REAL_CASES = (real_portal("GNOME", "false", "default"), real_portal("XFCE", "tru
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in ("StandIn", "Gnome"):
+    global plain_window
+    if len(sys.argv) != 4 or sys.argv[2] not in ("StandIn", "Gnome"):
         print(__doc__, file=sys.stderr)
         return 2
     missing = missing_packages()
     if missing:
         return skip.missing("the settings portal test", missing)
     ostrel = os.path.abspath(sys.argv[1])
+    plain_window = os.path.abspath(sys.argv[3])
     failures = 0
     # Each case on a desktop of its own, so that nothing one leaves running reaches the next.
     for case in STAND_IN_CASES if sys.argv[2] == "StandIn" else REAL_CASES:
