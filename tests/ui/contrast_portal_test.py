@@ -5,7 +5,7 @@ server and session bus.
 Usage: contrast_portal_test.py PATH_TO_OSTREL StandIn|Gnome PATH_TO_PLAIN_WINDOW
 
 StandIn: with the tests' own portal (stand_in_portal.py): the calculator opens in the written look without a
-portal, beside one that never answers, and beside a portal that is installed but not running, which it must
+portal, beside one that never answers (also on GNOME, where newer Qt asks it too), and beside a portal that is installed but not running, which it must
 not start; it opens in the light higher-contrast look when a Debian 12 portal passes on GNOME's setting, and
 in the dark one when a newer portal says "contrast" and "prefer dark"; it keeps the written look beside a
 portal that has neither contrast key, as KDE Plasma 5.27's, and beside one without settings, whose error
@@ -288,6 +288,18 @@ def silent_portal(ostrel, run, desktop):
     asked_once(run, portal, desktop, program)
 
 
+def silent_portal_on_gnome(ostrel, run, desktop):
+    # On GNOME, Qt 6.10 and later ask the portal themselves; neither they nor the program wait for the
+    # answer: a call that waited would hold the window back for D-Bus's 25 s, past the test's wait.
+    portal = StandIn(desktop, 1, silent=True)
+    begun = time.monotonic()
+    program, window = run.start(ostrel, desktop.env_with(XDG_CURRENT_DESKTOP="GNOME", QT_QPA_PLATFORM="xcb"))
+    run.check(run.first_look(window) == "written", "on GNOME beside a portal that never answers: the written look")
+    portal.expect("asked ReadAll")
+    print(f"     first frame on GNOME beside the silent portal after {time.monotonic() - begun:.2f} s")
+    desktop.stop(program)
+
+
 def portal_without_settings(ostrel, run, desktop):
     portal = StandIn(desktop, 1, without_settings=True)
     program, window = run.start(ostrel)
@@ -343,7 +355,7 @@ def debian_portal(ostrel, run, desktop):
     asked_once(run, portal, desktop, program)
 
 
-STAND_IN_CASES = (no_portal, silent_portal, portal_without_settings, kde_portal, newer_portal, debian_portal)
+STAND_IN_CASES = (no_portal, silent_portal, silent_portal_on_gnome, portal_without_settings, kde_portal, newer_portal, debian_portal)
 
 
 def gsettings(env, schema, key, value):
