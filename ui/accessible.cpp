@@ -207,8 +207,15 @@ private:
     QPersistentModelIndex index_;
 };
 
-// A single-column list whose items are ItemAccessible.
-class ListAccessible : public QAccessibleWidget {
+// A single-column list whose items are ItemAccessible. From Qt 6.5 on, which passes a selection interface
+// on to screen readers, it lets them choose an item of the list as the list's own selection; before, an
+// item chooses itself by its Toggle action.
+class ListAccessible : public QAccessibleWidget
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    ,
+                       public QAccessibleSelectionInterface
+#endif
+{
 public:
     explicit ListAccessible(QListView* view) : QAccessibleWidget(view, QAccessible::List) {}
 
@@ -255,8 +262,54 @@ public:
         return View()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
     }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::SelectionInterface)
+            return static_cast<QAccessibleSelectionInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    int selectedItemCount() const override {
+        return static_cast<int>(Selected().size());
+    }
+
+    QList<QAccessibleInterface*> selectedItems() const override {
+        QList<QAccessibleInterface*> items;
+        for (const QModelIndex& index : Selected())
+            items.append(child(index.row()));
+        return items;
+    }
+
+    // The list keeps one item chosen: choosing another replaces it, as a click does, without moving the
+    // focus, and the chosen one cannot be unchosen.
+    bool select(QAccessibleInterface* item) override {
+        const int row = indexOfChild(item);
+        if (row < 0)
+            return false;
+        const QModelIndex index = View()->model()->index(row, 0, View()->rootIndex());
+        if (!View()->selectionModel()->isSelected(index))
+            View()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        return true;
+    }
+    bool unselect(QAccessibleInterface*) override {
+        return false;
+    }
+    bool selectAll() override {
+        return false;
+    }
+    bool clear() override {
+        return false;
+    }
+#endif
+
 private:
-    QListView* View() const { return static_cast<QListView*>(widget()); }
+    QModelIndexList Selected() const {
+        return View()->selectionModel()->selectedIndexes();
+    }
+
+    QListView* View() const {
+        return static_cast<QListView*>(widget());
+    }
 
     mutable QHash<int, QAccessible::Id> items_;
 };

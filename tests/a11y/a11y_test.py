@@ -415,9 +415,17 @@ def run_calculator(checks, desktop, program):
         checks.equal(f"under {heading}: {', '.join(expected)}", columns[heading], expected)
 
     chosen = MULTIPLIERS.index("4.5")
-    # Lists offer selecting their children from Qt 6.5 on; in Qt 6.4 an item selects itself by Toggle.
-    if "Selection" in multipliers.get_interfaces():
+    # Lists offer selecting their children from Qt 6.5 on, by the toolkit's version as the bus reports it;
+    # in Qt 6.4 an item selects itself by Toggle.
+    qt = tuple(int(part) for part in app.get_toolkit_version().split(".")[:2])
+    if qt >= (6, 5):
+        checks.check(f"the list offers choosing a multiplier as its selection (Qt {'.'.join(map(str, qt))})",
+                     "Selection" in multipliers.get_interfaces(), multipliers.get_interfaces())
         Atspi.Selection.select_child(multipliers, chosen)
+        checks.settles("the list's selection is the chosen multiplier, and only it",
+                       lambda: (Atspi.Selection.get_n_selected_children(multipliers),
+                                Atspi.Selection.get_selected_child(multipliers, 0).get_index_in_parent()),
+                       (1, chosen))
     else:
         do_action(items[chosen], "Toggle")
     checks.settles("the CPU speed reads 598.5 for multiplier 4.5", speed.get_name, "598.5")
