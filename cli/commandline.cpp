@@ -1,12 +1,11 @@
-#include "ui/commandline.h"
+#include "cli/commandline.h"
 
+#include "cli/decimal.h"
+#include "cli/programname.h"
+#include "cli/results.h"
+#include "cli/stdtext.h"
 #include "core/buscalc.h"
 #include "core/numbertext.h"
-#include "decimal.h"
-#include "programname.h"
-#include "stdtext.h"
-#include "ui/opening.h"
-#include "ui/results.h"
 
 #include <QCommandLineParser>
 #include <exception>

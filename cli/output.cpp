@@ -1,6 +1,6 @@
-#include "ui/output.h"
+#include "cli/output.h"
 
-#include "programname.h"
+#include "cli/programname.h"
 
 #include <cerrno>
 #include <cstring>

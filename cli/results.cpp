@@ -1,8 +1,8 @@
-#include "ui/results.h"
+#include "cli/results.h"
 
+#include "cli/stdtext.h"
 #include "core/buscalc.h"
 #include "core/numbertext.h"
-#include "stdtext.h"
 
 #include <QStringList>
 #include <utility>

@@ -1,6 +1,4 @@
-#include "contrastportal.h"
-
-#include "looks.h"
+#include "desktop/contrastportal.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -14,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 namespace ui {
 
@@ -77,12 +76,6 @@ DesktopSettings Answered(const QMap<QString, QVariantMap>& answer, DesktopSettin
     return changed;
 }
 
-Look LookFor(const DesktopSettings& settings) {
-    if (!settings.contrast.value_or(settings.gnomeContrast.value_or(false)))
-        return Look::Written;
-    return settings.dark.value_or(false) ? Look::HighContrastDark : Look::HighContrastLight;
-}
-
 ContrastPortal::ContrastPortal(QObject* parent) : QObject(parent) {
     Ask();
 }
@@ -103,13 +96,13 @@ void ContrastPortal::Ask() {
                  settings_ =
                      Answered(qdbus_cast<QMap<QString, QVariantMap>>(answer.arguments().front()), settings_);
              answered_ = true;
-             Looks::Instance().Set(LookFor(settings_));
+             emit told(settings_);
          });
 }
 
 void ContrastPortal::SettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
     if (settings_.Take(group, key, value.variant()) && answered_)
-        Looks::Instance().Set(LookFor(settings_));
+        emit told(settings_);
 }
 
 namespace {
@@ -121,7 +114,8 @@ namespace {
 // may come to nothing, and the program would then miss every change.
 class AfterFirstFrame : public QObject {
 public:
-    explicit AfterFirstFrame(QObject* parent) : QObject(parent) {
+    AfterFirstFrame(QObject* parent, std::function<void(const DesktopSettings&)> told)
+        : QObject(parent), told_(std::move(told)) {
         QCoreApplication::instance()->installEventFilter(this);
     }
 
@@ -132,18 +126,23 @@ protected:
             QCoreApplication::instance()->removeEventFilter(this);
             // The paint is part of a repaint that ends by sending the frame to the display; the timer
             // fires once control is back in the event loop, after that.
-            QTimer::singleShot(0, parent(), [owner = parent()] { new ContrastPortal(owner); });
+            QTimer::singleShot(0, parent(), [owner = parent(), told = told_] {
+                QObject::connect(new ContrastPortal(owner), &ContrastPortal::told, owner, told);
+            });
             deleteLater();
         }
         return false;
     }
+
+private:
+    std::function<void(const DesktopSettings&)> told_;
 };
 
 } // namespace
 
-void FollowDesktopContrast() {
+void FollowDesktopContrast(std::function<void(const DesktopSettings&)> told) {
     if (SessionBusKnown())
-        new AfterFirstFrame(QCoreApplication::instance());
+        new AfterFirstFrame(QCoreApplication::instance(), std::move(told));
 }
 
 } // namespace ui

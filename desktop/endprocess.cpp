@@ -1,4 +1,4 @@
-#include "ui/endprocess.h"
+#include "desktop/endprocess.h"
 
 #include <cstdlib>
 

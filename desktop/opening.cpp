@@ -1,6 +1,6 @@
-#include "ui/opening.h"
+#include "desktop/opening.h"
 
-#include "programname.h"
+#include "cli/programname.h"
 
 #include <QApplication>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "ui/placement.h"
+#include "desktop/placement.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

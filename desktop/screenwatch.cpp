@@ -1,4 +1,4 @@
-#include "screenwatch.h"
+#include "desktop/screenwatch.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "looks.h"
+#include "ui/looks.h"
 
-#include "focusring.h"
-#include "ui/pictures.h"
+#include "widgets/focusring.h"
+#include "widgets/pictures.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "ui/commandline.h"
-#include "ui/opening.h"
-#include "ui/output.h"
+#include "cli/commandline.h"
+#include "cli/output.h"
+#include "desktop/opening.h"
 #include "ui/startup.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "ui/startup.h"
 
 #include "accessible.h"
-#include "contrastportal.h"
+#include "cli/programname.h"
+#include "desktop/placement.h"
 #include "form.h"
 #include "frmnote.h"
-#include "programname.h"
+#include "ui/desktoplook.h"
 #include "ui/frmmain.h"
-#include "ui/placement.h"
 
 #include <QApplication>
 #include <QFont>
@@ -22,7 +22,7 @@ void Prepare(QApplication& app) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setFont(SansSerif(8.25));
     InstallAccessibility();
-    FollowDesktopContrast();
+    FollowDesktopLook();
 }
 
 void Start() {

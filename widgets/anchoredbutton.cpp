@@ -1,4 +1,4 @@
-#include "anchoredbutton.h"
+#include "widgets/anchoredbutton.h"
 
 #include <QMouseEvent>
 

@@ -1,6 +1,6 @@
-#include "boxatright.h"
+#include "widgets/boxatright.h"
 
-#include "focusring.h"
+#include "widgets/focusring.h"
 
 #include <QApplication>
 #include <QProxyStyle>

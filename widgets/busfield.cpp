@@ -1,7 +1,7 @@
-#include "busfield.h"
+#include "widgets/busfield.h"
 
-#include "screenwatch.h"
-#include "wholetext.h"
+#include "desktop/screenwatch.h"
+#include "widgets/wholetext.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
-#include "commandbutton.h"
+#include "widgets/commandbutton.h"
 
-#include "focusring.h"
+#include "widgets/focusring.h"
 
 #include <QKeyEvent>
 #include <QStyleOptionButton>

@@ -1,4 +1,4 @@
-#include "line.h"
+#include "widgets/line.h"
 
 #include <QPainter>
 #include <string>

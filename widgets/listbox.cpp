@@ -1,6 +1,6 @@
-#include "listbox.h"
+#include "widgets/listbox.h"
 
-#include "focusring.h"
+#include "widgets/focusring.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>

@@ -1,6 +1,6 @@
-#include "ui/pictures.h"
+#include "widgets/pictures.h"
 
-#include "screenwatch.h"
+#include "desktop/screenwatch.h"
 
 #include <QBitmap>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "shape.h"
+#include "widgets/shape.h"
 
-#include "focusring.h"
+#include "widgets/focusring.h"
 
 #include <QPainter>
 

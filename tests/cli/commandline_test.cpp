@@ -1,8 +1,8 @@
 // The command line answered in the test's own process, which has no application object: the answers must
 // not need one. The process runs in the C locale; the real program under German, French and Arabic locales
-// is checked by tests/ui/cli/program_test.py.
+// is checked by tests/cli/program_test.py.
 
-#include "ui/commandline.h"
+#include "cli/commandline.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

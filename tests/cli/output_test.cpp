@@ -1,7 +1,7 @@
 // Standard output closed as a command-line tool closes it, on files that fail as a user's do: a full
 // disk, a reader gone away, a descriptor that is not open.
 
-#include "ui/output.h"
+#include "cli/output.h"
 
 #include <csignal>
 #include <cstdio>

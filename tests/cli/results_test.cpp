@@ -1,4 +1,4 @@
-#include "ui/results.h"
+#include "cli/results.h"
 
 #include <gtest/gtest.h>
 

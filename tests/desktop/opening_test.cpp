@@ -1,7 +1,7 @@
 // Why Qt could not open a display, read from what Qt 6.4 and its libraries say on Debian 12 while they
-// try; and the command line Qt gets. The real program meets these cases in tests/ui/cli/program_test.py.
+// try; and the command line Qt gets. The real program meets these cases in tests/cli/program_test.py.
 
-#include "ui/opening.h"
+#include "desktop/opening.h"
 
 #include <gtest/gtest.h>
 

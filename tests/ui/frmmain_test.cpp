@@ -1,6 +1,6 @@
 #include "calculatortest.h"
+#include "cli/commandline.h"
 #include "layout.h"
-#include "ui/commandline.h"
 #include "ui/frmmain.h"
 #include "ui/sharevari.h"
 #include "uitest.h"

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "looks.h"
-
 #include <QDBusVariant>
 #include <QMap>
 #include <QObject>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace ui {
@@ -28,18 +27,17 @@ struct DesktopSettings {
 // in its turn.
 DesktopSettings Answered(const QMap<QString, QVariantMap>& answer, DesktopSettings changed);
 
-// The standard key, where the portal has it, is the desktop's own answer: GNOME's key then counts for
-// nothing, as on a desktop that is not GNOME it is only what GNOME's settings were left at. Where the
-// portal has neither key, the desktop has not asked for more contrast.
-Look LookFor(const DesktopSettings& settings);
-
 // Follows the desktop's wish for higher contrast, as the freedesktop settings portal on the session bus
-// tells it, now and whenever it changes, and shows the look that goes with it (see Looks).
+// tells it, now and whenever it changes.
 class ContrastPortal : public QObject {
     Q_OBJECT
 
 public:
     explicit ContrastPortal(QObject* parent);
+
+signals:
+    // The settings once the portal has answered, or failed to, and then after each change of one of them.
+    void told(const ui::DesktopSettings& settings);
 
 private slots:
     // The slot's argument types must be complete here: Qt D-Bus matches the signal to the slot by the
@@ -49,13 +47,13 @@ private slots:
 private:
     void Ask();
 
-    // The look changes once the answer is in, or the error in its place, so that it changes once.
+    // Told once the answer is in, or the error in its place, so that a change is told once.
     bool answered_ = false;
     DesktopSettings settings_;
 };
 
 // Starts following the desktop's contrast setting, if there is a session bus, once the first window has
-// been painted; returns at once.
-void FollowDesktopContrast();
+// been painted; returns at once. `told` is connected to the portal's told().
+void FollowDesktopContrast(std::function<void(const DesktopSettings&)> told);
 
 } // namespace ui

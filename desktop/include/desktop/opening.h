@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/commandline.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,23 +44,6 @@ private:
     int argc_ = 0;
     std::vector<char*> argv_;
 };
-
-// A word of the command line read as an option, the one reading of dashes, name and value for the
-// program and for Qt: "--bus=133" is the option "--bus" named "bus" with the value "133". A word that
-// does not begin with a dash, or is one dash alone, is no option, and all its parts are empty.
-struct OptionWord {
-    std::string_view option; // the dashes and the name, as typed
-    std::string_view name;
-    std::optional<std::string_view> value; // given after the first "="
-
-    bool TwoDashes() const { return option.size() - name.size() == 2; }
-};
-
-OptionWord ReadOption(std::string_view word);
-
-// Whether a word is one of Qt's options the program reads itself to choose the platform: -platform or
-// -display, with one dash or two, without any "=VALUE".
-bool IsPlatformOption(std::string_view word);
 
 // The command line as Qt is to read it: Qt takes the display and the platform only as two words
 // (-display :1), while the program also reads them written with "=" (-display=:1), so those are split

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/results.h"
+#include "cli/results.h"
 #include "ui/window.h"
 
 #include <QList>
