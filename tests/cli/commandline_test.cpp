@@ -4,12 +4,20 @@
 
 #include "cli/commandline.h"
 
+#include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int windows = -1; // no answer: the windows are to open
+
+// The version as the project's CMakeLists.txt sets it.
+const std::string version = "ostrel " OSTREL_TEST_VERSION "\n";
 
 const char* const heading133 =
     "133Mhz bus will run at the following speeds with the corresponding multipliers (select multiplier):\n";
@@ -45,13 +53,13 @@ TEST(CommandLineTest, AnswersItsOwnOptionsExactly) {
         std::string out;
         std::string err;
     } cases[] = {
-        {{"--version"}, 0, "ostrel 1.0.3\n", ""},
-        {{"-v"}, 0, "ostrel 1.0.3\n", ""},
+        {{"--version"}, 0, version, ""},
+        {{"-v"}, 0, version, ""},
         {{"--frobnicate"}, 2, "", "ostrel: unknown option --frobnicate (see ostrel --help)\n"},
         // A word with one dash that is not the program's is Qt's to judge once the windows open; here it
         // would only shape a window that does not open.
-        {{"-frobnicate", "--version"}, 0, "ostrel 1.0.3\n", ""},
-        {{"-frobnicate=1", "-v"}, 0, "ostrel 1.0.3\n", ""},
+        {{"-frobnicate", "--version"}, 0, version, ""},
+        {{"-frobnicate=1", "-v"}, 0, version, ""},
         {{"-frobnicate"}, windows, "", ""},
         // The word after it is its value, unless it begins with a dash.
         {{"-frobnicate", "x", "--bus", "133"}, 0, results133, ""},
@@ -161,32 +169,112 @@ TEST(CommandLineTest, AnswersItsOwnOptionsExactly) {
 
 // The whole help as a user reads it: the program's name where the parser alone would not know it, each
 // option with how its value is read, and none of Qt's own options listed as if they were the program's.
-TEST(CommandLineTest, HelpIsTheParsersListOfTheProgramsOptions) {
-    const std::string help =
-        "Usage: ostrel [options]\n"
-        "Works out the CPU, PCI and AGP speeds a front-side bus speed gives. Without options it opens the\n"
-        "calculator window.\n"
-        "\n"
-        "Qt's standard options, such as -display DISPLAY, -platform NAME or -style STYLE, are understood as "
-        "in\n"
-        "every Qt program.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help, -?    print this help and exit\n"
-        "  -v, --version     print the version and exit\n"
-        "  --bus <MHZ>       print the results for the bus speed MHZ as the window shows\n"
-        "                    them, one a line, without opening a window. MHZ is read as\n"
-        "                    the bus speed field reads it: the number it begins with,\n"
-        "                    with a point as the decimal separator in every locale (66.5)\n"
-        "  --multiplier <M>  with --bus, also the CPU speed at the multiplier M, one of\n"
-        "                    3 to 11 in half steps, written with a point in every locale\n"
-        "                    or with your locale's decimal separator (4.5)\n";
-    for (const char* option : {"--help", "-h", "-?", "-help", "--bus=1 --help"}) {
+// The words of a line of the manual page's source: its macro's arguments, split at blanks outside quotes,
+// with troff's escaped minus as a plain one.
+std::vector<std::string> ManualWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, any = false;
+    for (std::size_t i = line.find(' ') + 1; i > 0 && i <= line.size(); ++i) {
+        const char c = i < line.size() ? line[i] : ' ';
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any)
+                words.push_back(word);
+            word.clear();
+            any = false;
+        } else if (c == '\\' && i + 1 < line.size() && line[i + 1] == '-') {
+            word += '-';
+            any = true;
+            ++i;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    return words;
+}
+
+struct ManualOptions {
+    std::vector<std::string> entries;   // each as --help writes it: "-h, --help", "--bus <MHZ>"
+    std::vector<std::string> qtOptions; // the toolkit's options it names after them: "-display"
+};
+
+// The entries under OPTIONS in the manual page: the line after each .TP, in bold (.B, .BR) with the
+// value's name in italics (.BI).
+ManualOptions ReadManualOptions() {
+    std::ifstream file(OSTREL_MANUAL_PAGE);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    const auto begin = std::find(lines.begin(), lines.end(), ".SH OPTIONS");
+    const auto end = std::find_if(begin + (begin != lines.end()), lines.end(),
+                                  [](const std::string& line) { return line.starts_with(".SH "); });
+    ManualOptions options;
+    bool pastEntries = false;
+    for (auto line = begin; line != end; ++line) {
+        if (*line == ".TP" && std::next(line) != end) {
+            const std::string entry = *++line;
+            const std::vector<std::string> words = ManualWords(entry);
+            std::string written;
+            for (std::size_t i = 0; i < words.size(); ++i)
+                written +=
+                    entry.starts_with(".BI") && i % 2 == 1 ? " <" + words[i].substr(1) + ">" : words[i];
+            options.entries.push_back(written);
+        } else if (*line == ".PP") {
+            pastEntries = true;
+        } else if (pastEntries && (line->starts_with(".B ") || line->starts_with(".BR "))) {
+            const std::string word = ManualWords(*line).front();
+            if (word.starts_with("-") && !word.starts_with("--"))
+                options.qtOptions.push_back(word);
+        }
+    }
+    return options;
+}
+
+// --help lists the options the manual page describes, each with the same names and the same name for its
+// value, and names the toolkit's options the page names; however it is asked for, it is the same text.
+TEST(CommandLineTest, HelpListsTheOptionsOfTheManualPage) {
+    const ManualOptions manual = ReadManualOptions();
+    ASSERT_EQ(manual.entries.size(), 4u) << "the manual page was not read: " OSTREL_MANUAL_PAGE;
+    ASSERT_FALSE(manual.qtOptions.empty());
+
+    const Answer help = Ask({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with("Usage: ostrel [options]\n")) << help.out;
+    const auto options = help.out.find("\nOptions:\n");
+    ASSERT_NE(options, std::string::npos) << help.out;
+    std::vector<std::string> entries;
+    std::istringstream lines(help.out.substr(options + 10));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("  -"))
+            continue;
+        // The entry, then two blanks or more before its description.
+        const auto gap = line.find("  ", 2);
+        ASSERT_NE(gap, std::string::npos) << line;
+        EXPECT_NE(line.find_first_not_of(' ', gap), std::string::npos) << "no description: " << line;
+        std::string entry = line.substr(2, gap - 2);
+        // Qt's help option also answers to -?, which the manual page leaves out.
+        if (entry.ends_with(", -?"))
+            entry.resize(entry.size() - 4);
+        entries.push_back(entry);
+    }
+    std::vector<std::string> expected = manual.entries;
+    std::sort(entries.begin(), entries.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries, expected) << help.out;
+    for (const std::string& qt : manual.qtOptions)
+        EXPECT_NE(help.out.substr(0, options).find(qt), std::string::npos) << qt << " not in\n" << help.out;
+
+    for (const char* option : {"-h", "-?", "-help", "--bus=1 --help"}) {
         SCOPED_TRACE(option);
         const Answer answer = Ask(QString::fromLatin1(option).split(u' '));
         EXPECT_EQ(answer.status, 0);
         EXPECT_EQ(answer.err, "");
-        EXPECT_EQ(answer.out, help);
+        EXPECT_EQ(answer.out, help.out);
     }
 }
 
