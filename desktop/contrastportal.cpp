@@ -24,13 +24,8 @@ const QString settings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString gnomeAccessibility = QStringLiteral("org.gnome.desktop.a11y.interface");
 
-// The start-up never waits for the portal: the one question is sent without waiting, and the answer is
-// applied when it comes. The window is drawn at once in the look known by then, the written one unless
-// the answer was quicker, and changes once when the answer asks for more contrast. The alternative,
-// asking only a portal already running, would still wait for the bus to say whether it runs, and then
-// for the answer, before the first frame; a portal that has hung would hang the start.
-// Nothing is started to answer: a portal that is not running would be started by the bus, and on a
-// desktop without a settings backend it would take seconds to find it has nothing to say.
+// Sent without waiting, and with nothing started to answer: the start never waits for the portal, for the
+// reasons in docs/design.md.
 void Send(const QDBusMessage& question, QObject* owner, std::function<void(const QDBusMessage&)> answer) {
     QDBusMessage message = question;
     message.setAutoStartService(false);

@@ -7,6 +7,8 @@
 
 namespace ui {
 
+// Where a new option goes, and what checks it: docs/architecture.md.
+
 // Answers what the program can answer without a window, before any application object exists: its own
 // options (--version, --help, --bus with --multiplier) and mistakes in the command line.
 // `arguments` is the whole command line, the program's name first. The words with one dash that are not the

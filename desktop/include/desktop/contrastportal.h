@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+// The keys read and how desktops pass them on: docs/higher-contrast.md.
 namespace ui {
 
 // The portal's settings that choose the look, each none until the portal has told it.

@@ -14,6 +14,8 @@
 
 class QApplication;
 
+// Why the display is probed before Qt opens it, and what that costs: docs/design.md.
+
 namespace ui {
 
 // The one way the program's windows come up: the command line split into the words the program reads and

@@ -5,6 +5,7 @@
 
 class QWidget;
 
+// Why the frame is asked for first, and what it costs: docs/design.md.
 namespace ui {
 
 // Asks the window manager for the frame it will put around windows with these flags that the user cannot

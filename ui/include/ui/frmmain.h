@@ -16,6 +16,8 @@ namespace core {
 enum class Step;
 }
 
+// Where a new element or result goes: docs/architecture.md.
+
 // The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
 // the processor speed and the bus divider results.
 class frmMain : public ui::Window {
