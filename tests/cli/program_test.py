@@ -31,6 +31,8 @@ import skip  # noqa: E402
 from virtual_desktop import StartError, VirtualDesktop, missing_packages  # noqa: E402
 
 WAIT = 20  # the longest one run may take, in seconds
+# The version as CMakeLists.txt sets it, which ctest hands on.
+VERSION = os.environ["OSTREL_VERSION"]
 
 HEADING = ("Mhz bus will run at the following speeds with the corresponding multipliers "
            "(select multiplier):\n")
@@ -223,7 +225,7 @@ def main():
     # (what, arguments, environment, status, standard output, standard error); None: not compared, but
     # then the output must hold the player's report that the notice was shown.
     cases = [
-        ("--version", ["--version"], c, 0, "ostrel 1.0.3\n", ""),
+        ("--version", ["--version"], c, 0, f"ostrel {VERSION}\n", ""),
         ("--frobnicate", ["--frobnicate"], c, 2, "", "ostrel: unknown option --frobnicate (see ostrel --help)\n"),
         ("--bus 133 --multiplier 4.5, C locale", ["--bus", "133", "--multiplier", "4.5"], c, 0,
          "133" + HEADING + DIVIDERS_133 + "CPU x4.5 = 598.5 Mhz\n", ""),
@@ -292,7 +294,7 @@ def main():
         # A word with one dash that Qt does not take either: beside an option answered in the terminal it
         # would only have shaped a window; for the windows the platform comes first, then Qt says what it
         # took, and no window opens.
-        ("-frobnicate beside --version", ["-frobnicate", "--version"], c, 0, "ostrel 1.0.3\n", ""),
+        ("-frobnicate beside --version", ["-frobnicate", "--version"], c, 0, f"ostrel {VERSION}\n", ""),
         ("-frobnicate without a display", ["-frobnicate"], c, 1, "", NO_DISPLAY),
         ("-frobnicate where the windows can open", ["-platform", "offscreen", "-frobnicate"],
          dict(c, **offscreen_start), 2, "", "ostrel: unknown option -frobnicate (see ostrel --help)\n"),
