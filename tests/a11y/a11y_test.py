@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Drives Ostrel over the AT-SPI accessibility bus the way a screen reader does, and checks what it hears.
 
-Usage: a11y_test.py PATH_TO_OSTREL
+Usage: OSTREL_VERSION=VERSION a11y_test.py PATH_TO_OSTREL, VERSION as CMakeLists.txt sets it (ctest sets it).
 
 Every run gets its own virtual X server, session bus and accessibility bus in a private runtime folder, so
 runs side by side never see each other. Qt 6.4 builds its AT-SPI bridge only in the xcb platform plugin

@@ -3,7 +3,8 @@
 to files that cannot take it, and starts on displays it cannot use, with their exact standard output,
 standard error and exit status.
 
-Usage: program_test.py [--on-x] PATH_TO_OSTREL PLAYER_PLUGIN_DIR
+Usage: OSTREL_VERSION=VERSION program_test.py [--on-x] PATH_TO_OSTREL PLAYER_PLUGIN_DIR, VERSION as
+CMakeLists.txt sets it (ctest sets it).
 
 Without --on-x no run of the program has a display. With it, the runs use a private X server
 (tests/virtual_desktop.py): its screens that do not exist, and Qt's -display option in both its forms.
