@@ -37,7 +37,7 @@ test_packages=(
   openbox xdotool x11-utils x11-apps weston qt6-wayland # the program on a desktop (tests/ui/desktop_test.py,
                                                         # tests/packaging/fresh_system.sh)
   xclip # reads what the program put on the clipboard (tests/ui/keys_test.py)
-  bash-completion # the framework the completion of ostrel is tried in (tests/ui/cli/completion_test.py)
+  bash-completion # the framework the completion of ostrel is tried in (tests/cli/completion_test.py)
   clang libclang-rt-dev # fuzz targets (fuzz/run.sh): clang with its libFuzzer runtime
   # GNOME's settings portal, which passes on the desktop's contrast setting (tests/ui/contrast_portal_test.py)
   xdg-desktop-portal xdg-desktop-portal-gtk dconf-cli gsettings-desktop-schemas

@@ -1,8 +1,8 @@
 #include "accessible.h"
 
-#include "line.h"
-#include "shape.h"
 #include "ui/window.h"
+#include "widgets/line.h"
+#include "widgets/shape.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>

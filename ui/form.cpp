@@ -1,6 +1,6 @@
 #include "form.h"
 
-#include "commandbutton.h"
+#include "widgets/commandbutton.h"
 
 #include <QLabel>
 #include <QWidget>

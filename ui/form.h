@@ -1,6 +1,6 @@
 #pragma once
 
-#include "looks.h"
+#include "ui/looks.h"
 
 #include <QFont>
 #include <QPalette>

@@ -1,17 +1,17 @@
 #include "frmnote.h"
 
 #include "accessible.h"
-#include "boxatright.h"
-#include "decimal.h"
+#include "cli/decimal.h"
+#include "cli/programname.h"
+#include "desktop/placement.h"
 #include "form.h"
 #include "guard.h"
-#include "looks.h"
 #include "prefs/noticepref.h"
-#include "programname.h"
-#include "shape.h"
 #include "shortcuts.h"
-#include "ui/pictures.h"
-#include "ui/placement.h"
+#include "ui/looks.h"
+#include "widgets/boxatright.h"
+#include "widgets/pictures.h"
+#include "widgets/shape.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "guard.h"
 
-#include "programname.h"
+#include "cli/programname.h"
 
 #include <QMessageBox>
 #include <QString>

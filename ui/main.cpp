@@ -1,7 +1,7 @@
-#include "ui/commandline.h"
-#include "ui/environment.h"
-#include "ui/opening.h"
-#include "ui/output.h"
+#include "cli/commandline.h"
+#include "cli/output.h"
+#include "desktop/environment.h"
+#include "desktop/opening.h"
 #include "ui/startup.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "ui/startup.h"
 
 #include "accessible.h"
-#include "contrastportal.h"
+#include "cli/programname.h"
+#include "desktop/placement.h"
 #include "form.h"
 #include "frmnote.h"
-#include "programname.h"
 #include "style.h"
+#include "ui/desktoplook.h"
 #include "ui/frmmain.h"
-#include "ui/placement.h"
 
 #include <QApplication>
 #include <QFont>
@@ -21,7 +21,7 @@ void Prepare(QApplication& app) {
     QApplication::setStyle(new Style);
     app.setFont(SansSerif(8.25));
     InstallAccessibility();
-    FollowDesktopContrast();
+    FollowDesktopLook();
 }
 
 void Start() {

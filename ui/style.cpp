@@ -1,10 +1,10 @@
 #include "style.h"
 
-#include "boxatright.h"
-#include "commandbutton.h"
-#include "focusring.h"
-#include "looks.h"
-#include "ui/pictures.h"
+#include "widgets/boxatright.h"
+#include "widgets/commandbutton.h"
+#include "widgets/focusring.h"
+#include "ui/looks.h"
+#include "widgets/pictures.h"
 
 #include <QDialogButtonBox>
 #include <QIconEngine>

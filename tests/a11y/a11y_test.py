@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Drives Ostrel over the AT-SPI accessibility bus the way a screen reader does, and checks what it hears.
 
-Usage: a11y_test.py PATH_TO_OSTREL
+Usage: OSTREL_VERSION=VERSION a11y_test.py PATH_TO_OSTREL, VERSION as CMakeLists.txt sets it (ctest sets it).
 
 Every run gets its own virtual X server, session bus and accessibility bus in a private runtime folder, so
 runs side by side never see each other. Qt 6.4 builds its AT-SPI bridge only in the xcb platform plugin
@@ -28,6 +28,8 @@ from virtual_desktop import StartError, VirtualDesktop, missing_packages as desk
 WAIT = 10.0  # the longest any single wait may take, in seconds
 BUDGET = 70.0  # all waits of a run together, well inside the 90 s CTest allows
 POLL = 0.05
+# The version as CMakeLists.txt sets it, which ctest hands on.
+VERSION = os.environ["OSTREL_VERSION"]
 # The Debian package behind each program the test starts beside the desktop's own.
 PROGRAMS = {"xdotool": "xdotool"}
 
@@ -310,7 +312,7 @@ READING_ORDER_133 = [
     ("list", "Multipliers"), ("label", "598.5"), ("label", " Mhz"), ("label", "This result may round"),
     ("label", "PCI BUS DIVS"), ("label", "1/2 = 66"), ("label", "1/3 = 44"), ("label", "1/4 = 33"),
     ("label", "AGP BUS DIVS"), ("label", "1/1 = 133"), ("label", "2/3 = 88"), ("label", "1/2 = 66"),
-    ("label", "Note: For better success rates"), ("label", "Version 1.0.3"), ("push button", "EXIT"),
+    ("label", "Note: For better success rates"), ("label", f"Version {VERSION}"), ("push button", "EXIT"),
 ]
 NOTICE_READING_ORDER = [
     ("label", "IMPORTANT - PLEASE READ"), ("label", "The results you find in this program"),

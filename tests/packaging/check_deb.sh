@@ -4,8 +4,10 @@
 # holds exactly the installed files under /usr plus the package's copyright, changelog and lintian
 # overrides; its Depends names the package of every shared library the program loads, so that apt pulls
 # them all in.
-# Usage: check_deb.sh SOURCE_DIR SCRATCH_DIR
+# Usage: check_deb.sh SOURCE_DIR SCRATCH_DIR APP_ID COMMAND, the last two as CMakeLists.txt sets them.
 set -eu
+id=$3
+command=$4
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$2
 "$here/build_deb.sh" "$1" "$scratch"
@@ -43,12 +45,11 @@ if [ -s "$scratch/lintian.tags" ]; then
   exit 1
 fi
 
-id=invalid.ostrel.ostrel
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$scratch/files"
 sort >"$scratch/expected" <<LIST
-./usr/bin/ostrel
+./usr/bin/$command
 ./usr/share/applications/$id.desktop
-./usr/share/bash-completion/completions/ostrel
+./usr/share/bash-completion/completions/$command
 ./usr/share/doc/ostrel/changelog.gz
 ./usr/share/doc/ostrel/copyright
 ./usr/share/icons/hicolor/128x128/apps/$id.png
@@ -58,7 +59,7 @@ sort >"$scratch/expected" <<LIST
 ./usr/share/icons/hicolor/48x48/apps/$id.png
 ./usr/share/icons/hicolor/64x64/apps/$id.png
 ./usr/share/lintian/overrides/ostrel
-./usr/share/man/man1/ostrel.1.gz
+./usr/share/man/man1/$command.1.gz
 ./usr/share/metainfo/$id.metainfo.xml
 LIST
 diff -u "$scratch/expected" "$scratch/files"
@@ -77,20 +78,20 @@ version=$(dpkg-parsechangelog -l "$scratch/ostrel/debian/changelog" -S Version)
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "package version is not $version"; exit 1; }
 # The package's version is the program's, with a part of Debian's own after it (1.0.3.1 for 1.0.3): the
 # changelog is written by hand, the program takes its version from the build.
-program=$("$scratch/root/usr/bin/ostrel" --version)
+program=$("$scratch/root/usr/bin/$command" --version)
 case "$version" in
-  "${program#ostrel }" | "${program#ostrel }"[.+~-]*) echo "version: $version, of $program" ;;
+  "${program#"$command" }" | "${program#"$command" }"[.+~-]*) echo "version: $version, of $program" ;;
   *) echo "package version $version is not that of $program"; exit 1 ;;
 esac
 
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-needed=$(objdump -p "$scratch/root/usr/bin/ostrel" | awk '$1 == "NEEDED" { print $2 }')
+needed=$(objdump -p "$scratch/root/usr/bin/$command" | awk '$1 == "NEEDED" { print $2 }')
 [ -n "$needed" ] || { echo "the program names no shared libraries"; exit 1; }
 missing=""
 for lib in $needed; do
   # The package that ships the library on this system, found by the path the loader takes, whatever the
   # architecture.
-  path=$(ldd "$scratch/root/usr/bin/ostrel" | awk -v lib="$lib" '$1 == lib && $2 == "=>" { print $3; exit }')
+  path=$(ldd "$scratch/root/usr/bin/$command" | awk -v lib="$lib" '$1 == lib && $2 == "=>" { print $3; exit }')
   [ -n "$path" ] || { echo "the loader finds no $lib"; exit 1; }
   owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -n 1 | cut -d: -f1) || owner=""
   [ -n "$owner" ] || owner=$(dpkg -S "$path" | head -n 1 | cut -d: -f1)

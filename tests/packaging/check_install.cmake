@@ -1,6 +1,7 @@
 # Installs the build into a scratch prefix and checks that every file lands where the freedesktop and
 # Debian conventions look for it, and that nothing else is installed.
-# Needs -DBUILD_DIR, -DPREFIX and -DUPSTREAM (the program's version).
+# Needs -DBUILD_DIR, -DPREFIX, and from CMakeLists.txt -DUPSTREAM (the program's version), -DAPP_ID and
+# -DCOMMAND.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE failed
                 OUTPUT_QUIET)
@@ -8,18 +9,18 @@ if(failed)
   message(FATAL_ERROR "install failed")
 endif()
 
-set(id invalid.ostrel.ostrel)
+set(id ${APP_ID})
 set(expected
-    bin/ostrel
+    bin/${COMMAND}
     share/applications/${id}.desktop
-    share/bash-completion/completions/ostrel
+    share/bash-completion/completions/${COMMAND}
     share/icons/hicolor/128x128/apps/${id}.png
     share/icons/hicolor/16x16/apps/${id}.png
     share/icons/hicolor/256x256/apps/${id}.png
     share/icons/hicolor/32x32/apps/${id}.png
     share/icons/hicolor/48x48/apps/${id}.png
     share/icons/hicolor/64x64/apps/${id}.png
-    share/man/man1/ostrel.1.gz
+    share/man/man1/${COMMAND}.1.gz
     share/metainfo/${id}.metainfo.xml)
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT found)
@@ -56,14 +57,14 @@ if(NOT icon STREQUAL "Icon=${id}")
   message(FATAL_ERROR "menu entry names icon '${icon}'")
 endif()
 file(STRINGS ${PREFIX}/share/applications/${id}.desktop exec REGEX "^Exec=")
-if(NOT exec STREQUAL "Exec=ostrel")
+if(NOT exec STREQUAL "Exec=${COMMAND}")
   message(FATAL_ERROR "menu entry runs '${exec}'")
 endif()
 file(READ ${PREFIX}/share/metainfo/${id}.metainfo.xml metainfo)
 foreach(tag
         "<id>${id}</id>"
         "<launchable type=\"desktop-id\">${id}.desktop</launchable>"
-        "<binary>ostrel</binary>"
+        "<binary>${COMMAND}</binary>"
         "<project_license>MIT</project_license>"
         "<release version=\"${UPSTREAM}\"")
   string(FIND "${metainfo}" "${tag}" at)
@@ -73,7 +74,7 @@ foreach(tag
 endforeach()
 
 # The manual page must be a whole gzip stream; its first line proves the right file was compressed.
-set(gz ${PREFIX}/share/man/man1/ostrel.1.gz)
+set(gz ${PREFIX}/share/man/man1/${COMMAND}.1.gz)
 execute_process(COMMAND gzip -dc ${gz} RESULT_VARIABLE failed OUTPUT_VARIABLE text)
 if(failed)
   message(FATAL_ERROR "${gz} is not a valid gzip file")
@@ -84,9 +85,9 @@ if(NOT at EQUAL 0)
 endif()
 
 # The program, its manual page and its metainfo give the same version, and the page the release's date.
-execute_process(COMMAND ${PREFIX}/bin/ostrel --version RESULT_VARIABLE failed OUTPUT_VARIABLE version)
-if(failed OR NOT version STREQUAL "ostrel ${UPSTREAM}\n")
-  message(FATAL_ERROR "ostrel --version says '${version}' (${failed}), not 'ostrel ${UPSTREAM}'")
+execute_process(COMMAND ${PREFIX}/bin/${COMMAND} --version RESULT_VARIABLE failed OUTPUT_VARIABLE version)
+if(failed OR NOT version STREQUAL "${COMMAND} ${UPSTREAM}\n")
+  message(FATAL_ERROR "${COMMAND} --version says '${version}' (${failed}), not '${COMMAND} ${UPSTREAM}'")
 endif()
 string(REGEX MATCH "<release version=\"[^\"]*\" date=\"([^\"]*)\"" release "${metainfo}")
 set(released "${CMAKE_MATCH_1}")
@@ -97,10 +98,10 @@ endif()
 
 # Every option the installed program names in its help has an entry of its own under OPTIONS, and every
 # entry there is one the program knows. The help needs no display.
-execute_process(COMMAND ${PREFIX}/bin/ostrel --help RESULT_VARIABLE failed OUTPUT_VARIABLE help
+execute_process(COMMAND ${PREFIX}/bin/${COMMAND} --help RESULT_VARIABLE failed OUTPUT_VARIABLE help
                 ERROR_VARIABLE help_errors)
 if(failed OR NOT help_errors STREQUAL "")
-  message(FATAL_ERROR "ostrel --help failed (${failed}): ${help_errors}")
+  message(FATAL_ERROR "${COMMAND} --help failed (${failed}): ${help_errors}")
 endif()
 string(REGEX MATCHALL "--[a-z]+" help_options "${help}")
 list(REMOVE_DUPLICATES help_options)
@@ -117,6 +118,6 @@ endforeach()
 list(SORT help_options)
 list(SORT man_options)
 if(NOT help_options STREQUAL man_options)
-  message(FATAL_ERROR "options in ostrel --help (${help_options}) and under OPTIONS in the manual page "
+  message(FATAL_ERROR "options in ${COMMAND} --help (${help_options}) and under OPTIONS in the manual page "
                       "(${man_options}) differ")
 endif()

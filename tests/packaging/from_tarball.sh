@@ -14,4 +14,7 @@ set -- "$work"/src/*
 [ ! -e "$1/.git" ] || { echo "$tarball holds .git" >&2; exit 1; }
 printf '#!/bin/sh\necho "git: not on this machine" >&2\nexit 127\n' >"$work/no-git/git"
 chmod +x "$work/no-git/git"
-PATH=$work/no-git:$PATH "$1/tests/packaging/check_deb.sh" "$1" "$work/deb"
+# The application id and the command, as the tarball's CMakeLists.txt sets them.
+setting() { sed -n "s/^set($1 \\([^ )]*\\))\$/\\1/p" "$2/CMakeLists.txt"; }
+PATH=$work/no-git:$PATH "$1/tests/packaging/check_deb.sh" "$1" "$work/deb" \
+  "$(setting OSTREL_APP_ID "$1")" "$(setting OSTREL_COMMAND "$1")"

@@ -81,7 +81,7 @@ TEST_F(AccessibleTest, CalculatorListsItsElementsInReadingOrder) {
                               {Role::StaticText, "2/3 = 88"},
                               {Role::StaticText, "1/2 = 66"},
                               {Role::StaticText, "Note: For better success rates"},
-                              {Role::StaticText, "Version 1.0.3"},
+                              {Role::StaticText, "Version " OSTREL_TEST_VERSION},
                               {Role::Button, "EXIT"}});
 }
 

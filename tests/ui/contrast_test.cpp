@@ -1,6 +1,6 @@
-#include "../../ui/looks.h"
 #include "calculatortest.h"
 #include "contrast.h"
+#include "ui/looks.h"
 #include "ui/startup.h"
 
 #include <QCheckBox>

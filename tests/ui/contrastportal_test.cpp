@@ -1,4 +1,4 @@
-#include "../../ui/contrastportal.h"
+#include "ui/desktoplook.h"
 
 #include <QMap>
 #include <QVariant>

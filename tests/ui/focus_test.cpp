@@ -1,6 +1,6 @@
-#include "../../ui/looks.h"
 #include "contrast.h"
 #include "ui/frmmain.h"
+#include "ui/looks.h"
 #include "ui/startup.h"
 #include "uitest.h"
 

@@ -1,6 +1,6 @@
 #include "calculatortest.h"
+#include "cli/commandline.h"
 #include "layout.h"
-#include "ui/commandline.h"
 #include "ui/frmmain.h"
 #include "ui/sharevari.h"
 #include "uitest.h"
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, OpensWithItsFirstTexts) {
     EXPECT_EQ(QStringLiteral("0"), lblSpd->text());
     EXPECT_TRUE(l1->text().isEmpty());
     EXPECT_EQ(0, lstMult->count());
-    EXPECT_TRUE(Find<QLabel>(main, "Label6")->text().startsWith(QStringLiteral("Version 1.0.3 ")));
+    EXPECT_TRUE(Find<QLabel>(main, "Label6")->text().startsWith(QStringLiteral("Version " OSTREL_TEST_VERSION " ")));
     EXPECT_EQ(-1, ShareVari::SelIndex);
     EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(main->minimumSize(), main->maximumSize());

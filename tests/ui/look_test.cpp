@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <iterator>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,52 @@ protected:
     QWidget* note = nullptr;
 };
 
+enum Style { Plain = 0, Bold = 1, Underline = 2 };
+
+// The font, text colour and alignment of a text.
+struct TextLook {
+    const char* window;
+    const char* name;
+    const char* family;
+    double points;
+    int pixels;
+    int style;
+    QRgb colour; // text colour
+    Qt::Alignment align;
+};
+
+// Every label of both windows.
+const TextLook labelTexts[] = {
+    // Liberation Sans stands in for the classic dialog font and for Arial: it has Arial's metrics.
+    {"frmMain", "Label7", "Liberation Sans", 6.75, 9, Plain, 0xE0E0E0, Qt::AlignLeft},
+    {"frmMain", "Label6", "Liberation Sans", 6.75, 9, Plain, 0x808080, Qt::AlignHCenter},
+    {"frmMain", "Label5", "Liberation Sans", 6.75, 9, Plain, 0x000000, Qt::AlignLeft},
+    {"frmMain", "Label4", "Liberation Sans", 8.25, 11, Underline, 0xFFFFFF, Qt::AlignLeft},
+    {"frmMain", "AGP", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+    {"frmMain", "AGP3", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+    {"frmMain", "AGP2", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+    {"frmMain", "lblpci2", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+    {"frmMain", "lblpci3", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+    {"frmMain", "Label3", "Liberation Sans", 8.25, 11, Plain, 0x404000, Qt::AlignLeft},
+    {"frmMain", "lblSpd", "Liberation Sans", 18, 24, Plain, 0x404000, Qt::AlignRight},
+    {"frmMain", "lblPCI", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
+    {"frmMain", "Label2", "Liberation Sans", 8.25, 11, Underline, 0x404040, Qt::AlignLeft},
+    {"frmMain", "Label1", "Liberation Sans", 8.25, 11, Underline, 0x404040, Qt::AlignLeft},
+    {"frmMain", "l1", "Liberation Sans", 8.25, 11, Plain, 0x000000, Qt::AlignLeft},
+    {"frmNote", "Label2", "Liberation Sans", 8.25, 11, Bold, 0xFF0000, Qt::AlignHCenter},
+    {"frmNote", "Label1", "Liberation Sans", 8.25, 11, Plain, 0x00FF00, Qt::AlignLeft},
+};
+
+// The texts of the elements that take input.
+const TextLook inputTexts[] = {
+    {"frmMain", "txtBus", "Liberation Sans", 24, 32, Plain, 0xFFE0C0, Qt::AlignHCenter},
+    {"frmMain", "cmdCalc", "Liberation Sans", 8.25, 11, Plain, 0x000000, {}},
+    {"frmMain", "cmdExit", "Liberation Sans", 8.25, 11, Plain, 0x000000, {}},
+    {"frmNote", "Command1", "Liberation Sans", 8.25, 11, Plain, 0x000000, {}},
+    // A narrow cut keeps the whole text beside the box.
+    {"frmNote", "chk", "Liberation Sans Narrow", 8.25, 11, Plain, 0xFFFFFF, {}},
+};
+
 } // namespace
 
 // Every element of both windows, in logical pixels, listed from the bottom of each window's stack to the
@@ -82,44 +130,9 @@ TEST_F(LookTest, EveryElementHasItsPlaceSizeAndLayer) {
 // Font, text colour and alignment of every text of both windows. Sizes are also read back in pixels
 // from the font actually found, at the 96 dots per inch of the test screens.
 TEST_F(LookTest, EveryTextHasItsFontColourAndAlignment) {
-    enum Style { Plain = 0, Bold = 1, Underline = 2 };
-    const struct {
-        const char* window;
-        const char* name;
-        const char* family;
-        double points;
-        int pixels;
-        int style;
-        QRgb colour; // text colour
-        Qt::Alignment align;
-    } cases[] = {
-        // Liberation Sans stands in for the classic dialog font and for Arial: it has Arial's metrics.
-        {"frmMain", "Label7", "Liberation Sans", 6.75, 9, Plain, 0xE0E0E0, Qt::AlignLeft},
-        {"frmMain", "Label6", "Liberation Sans", 6.75, 9, Plain, 0x808080, Qt::AlignHCenter},
-        {"frmMain", "Label5", "Liberation Sans", 6.75, 9, Plain, 0x000000, Qt::AlignLeft},
-        {"frmMain", "Label4", "Liberation Sans", 8.25, 11, Underline, 0xFFFFFF, Qt::AlignLeft},
-        {"frmMain", "AGP", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
-        {"frmMain", "AGP3", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
-        {"frmMain", "AGP2", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
-        {"frmMain", "lblpci2", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
-        {"frmMain", "lblpci3", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
-        {"frmMain", "Label3", "Liberation Sans", 8.25, 11, Plain, 0x404000, Qt::AlignLeft},
-        {"frmMain", "lblSpd", "Liberation Sans", 18, 24, Plain, 0x404000, Qt::AlignRight},
-        {"frmMain", "lblPCI", "Liberation Sans", 8.25, 11, Plain, 0x400000, Qt::AlignHCenter},
-        {"frmMain", "Label2", "Liberation Sans", 8.25, 11, Underline, 0x404040, Qt::AlignLeft},
-        {"frmMain", "Label1", "Liberation Sans", 8.25, 11, Underline, 0x404040, Qt::AlignLeft},
-        {"frmMain", "l1", "Liberation Sans", 8.25, 11, Plain, 0x000000, Qt::AlignLeft},
-        {"frmNote", "Label2", "Liberation Sans", 8.25, 11, Bold, 0xFF0000, Qt::AlignHCenter},
-        {"frmNote", "Label1", "Liberation Sans", 8.25, 11, Plain, 0x00FF00, Qt::AlignLeft},
-        // The texts of the elements that take input.
-        {"frmMain", "txtBus", "Liberation Sans", 24, 32, Plain, 0xFFE0C0, Qt::AlignHCenter},
-        {"frmMain", "cmdCalc", "Liberation Sans", 8.25, 11, Plain, 0x000000, {}},
-        {"frmMain", "cmdExit", "Liberation Sans", 8.25, 11, Plain, 0x000000, {}},
-        {"frmNote", "Command1", "Liberation Sans", 8.25, 11, Plain, 0x000000, {}},
-        // A narrow cut keeps the whole text beside the box.
-        {"frmNote", "chk", "Liberation Sans Narrow", 8.25, 11, Plain, 0xFFFFFF, {}},
-    };
     std::set<QString> checked;
+    std::vector<TextLook> cases(std::begin(labelTexts), std::end(labelTexts));
+    cases.insert(cases.end(), std::begin(inputTexts), std::end(inputTexts));
     for (const auto& c : cases) {
         auto* element = Find<QWidget>(WindowNamed(c.window), c.name);
         if (!element)
@@ -199,21 +212,9 @@ TEST_F(LookTest, TextLiesAbovePanels) {
     auto* list = Find<QListWidget>(main, "lstMult");
     list->item(3)->setSelected(true);
     QCoreApplication::processEvents();
-    const struct {
-        const char* window;
-        const char* name;
-        QRgb colour;
-    } cases[] = {
-        {"frmMain", "lblSpd", 0x404000},  {"frmMain", "Label3", 0x404000}, {"frmMain", "Label1", 0x404040},
-        {"frmMain", "Label2", 0x404040},  {"frmMain", "lblPCI", 0x400000}, {"frmMain", "lblpci2", 0x400000},
-        {"frmMain", "lblpci3", 0x400000}, {"frmMain", "AGP", 0x400000},    {"frmMain", "AGP2", 0x400000},
-        {"frmMain", "AGP3", 0x400000},    {"frmMain", "l1", 0x000000},     {"frmMain", "Label4", 0xFFFFFF},
-        {"frmMain", "Label7", 0xE0E0E0},  {"frmMain", "Label5", 0x000000}, {"frmMain", "Label6", 0x808080},
-        {"frmNote", "Label2", 0xFF0000},  {"frmNote", "Label1", 0x00FF00},
-    };
     const QImage mainImage = main->grab().toImage();
     const QImage noteImage = note->grab().toImage();
-    for (const auto& c : cases) {
+    for (const auto& c : labelTexts) {
         auto* label = Find<QLabel>(WindowNamed(c.window), c.name);
         if (!label)
             continue;

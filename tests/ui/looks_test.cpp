@@ -1,4 +1,4 @@
-#include "../../ui/looks.h"
+#include "ui/looks.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -5,8 +5,8 @@
 // through the X server. Under real window managers (openbox, kwin) the real program is placed in
 // tests/ui/desktop_test.py.
 
+#include "desktop/placement.h"
 #include "ui/frmmain.h"
-#include "ui/placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

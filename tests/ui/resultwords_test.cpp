@@ -1,5 +1,5 @@
 #include "calculatortest.h"
-#include "ui/commandline.h"
+#include "cli/commandline.h"
 
 #include <QAccessible>
 #include <QClipboard>

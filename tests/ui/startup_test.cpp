@@ -1,4 +1,4 @@
-#include "../../ui/contrastportal.h"
+#include "desktop/contrastportal.h"
 #include "ui/startup.h"
 #include "uitest.h"
 
@@ -305,7 +305,7 @@ TEST_F(StartupTest, DesktopContrastIsAskedForAfterTheFirstPaint) {
         return false;
     });
 
-    ui::FollowDesktopContrast();
+    ui::FollowDesktopContrast([](const ui::DesktopSettings&) {});
     QCoreApplication::processEvents();
     EXPECT_EQ(0, asking()) << "asked before any window was shown";
     Start();

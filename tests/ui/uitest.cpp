@@ -1,6 +1,6 @@
 #include "uitest.h"
 
-#include "ui/endprocess.h"
+#include "desktop/endprocess.h"
 #include "ui/sharevari.h"
 
 #include <QDir>

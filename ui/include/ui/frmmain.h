@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/results.h"
+#include "cli/results.h"
 #include "ui/window.h"
 
 #include <QList>
@@ -15,6 +15,8 @@ class QPushButton;
 namespace core {
 enum class Step;
 }
+
+// Where a new element or result goes: docs/architecture.md.
 
 // The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
 // the processor speed and the bus divider results.

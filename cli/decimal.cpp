@@ -1,0 +1,12 @@
+#include "cli/decimal.h"
+
+#include <QLocale>
+
+namespace ui {
+
+std::string DecimalSeparator() {
+    // The default locale is the system's, unless the program has set another.
+    return QLocale().decimalPoint().toStdString();
+}
+
+} // namespace ui

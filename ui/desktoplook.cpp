@@ -1,0 +1,15 @@
+#include "ui/desktoplook.h"
+
+namespace ui {
+
+Look LookFor(const DesktopSettings& settings) {
+    if (!settings.contrast.value_or(settings.gnomeContrast.value_or(false)))
+        return Look::Written;
+    return settings.dark.value_or(false) ? Look::HighContrastDark : Look::HighContrastLight;
+}
+
+void FollowDesktopLook() {
+    FollowDesktopContrast([](const DesktopSettings& settings) { Looks::Instance().Set(LookFor(settings)); });
+}
+
+} // namespace ui
