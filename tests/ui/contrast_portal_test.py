@@ -247,7 +247,7 @@ def asked_by_qt(plain, desktop, env):
     bus = BusQuestions(desktop)
     process = desktop.spawn("plain", [plain], env=dict(env, QT_NO_XDG_DESKTOP_PORTAL="1"))
     wait_for("the plain Qt window", lambda: desktop.run(["xdotool", "search", "--onlyvisible", "--name",
-                                                          "^plain$"]).strip())
+                                                          "^Empty$"]).strip())
     desktop.stop(process)
     # Sent after the window's end, so seen after every question it asked.
     desktop.run(["dbus-send", "--session", "--print-reply", f"--dest={NAME}", "/org/freedesktop/portal/desktop",
