@@ -1,9 +1,9 @@
 #include "style.h"
 
+#include "ui/looks.h"
 #include "widgets/boxatright.h"
 #include "widgets/commandbutton.h"
 #include "widgets/focusring.h"
-#include "ui/looks.h"
 #include "widgets/pictures.h"
 
 #include <QDialogButtonBox>
@@ -56,12 +56,7 @@ public:
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        // QIcon hands in the size in device pixels before Qt 6.8, in device-independent pixels since.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        return Shown(size, scale, mode, state);
-#else
-        return Shown(size / scale, scale, mode, state);
-#endif
+        return Shown(AskedIconSize(size, scale), scale, mode, state);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {

@@ -80,15 +80,8 @@ public:
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        // QIcon hands in the size in device pixels before Qt 6.8, in device-independent pixels since.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        const QSize logical = size;
-        const QSize device = size * scale;
-#else
-        const QSize logical = size / scale;
-        const QSize device = size;
-#endif
-        Provide(device, scale);
+        const QSize logical = AskedIconSize(size, scale);
+        Provide(logical * scale, scale);
         return icon_.pixmap(logical, scale, mode, state);
     }
 
@@ -140,6 +133,15 @@ QIcon WindowIcon(Picture large, Picture small) {
     icon.addPixmap(Pixmap(large));
     icon.addPixmap(Pixmap(small));
     return icon;
+}
+
+QSize AskedIconSize(QSize size, qreal scale) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Q_UNUSED(scale)
+    return size;
+#else
+    return size / scale;
+#endif
 }
 
 QIcon ButtonFace(Picture picture) {

@@ -27,6 +27,10 @@ QIcon WindowIcon(Picture large, Picture small);
 // A small picture for a button face.
 QIcon ButtonFace(Picture picture);
 
+// The size an icon engine's scaledPixmap() is asked for, in device-independent pixels, from what QIcon
+// hands it: device pixels before Qt 6.8, device-independent pixels since.
+QSize AskedIconSize(QSize size, qreal scale);
+
 // A cursor showing a picture, its hot spot in the middle, for a screen of device pixel ratio `ratio`.
 QCursor PictureCursor(Picture picture, qreal ratio);
 
