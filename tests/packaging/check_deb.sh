@@ -32,12 +32,18 @@ echo "package: $deb"
 declared=$(sed -n 's/^Standards-Version: *//p' "$scratch/ostrel/debian/control")
 known=$(sed -n 's/.*"version" *: *"\([0-9.]*\)".*/\1/p' /usr/share/lintian/data/debian-policy/releases.json |
   sort -V | tail -n 1)
-tied=redundant-rules-requires-root-no-field,redundant-priority-optional-field,package-uses-old-debhelper-compat-version
+tied=newer-standards-version
 if dpkg --compare-versions "$declared" gt "$known"; then
   echo "lintian knows Debian policy up to $known, the package follows $declared"
-  tied="$tied,newer-standards-version"
+else
+  tied=""
 fi
-lintian --pedantic -I -E --tag-display-limit 0 --suppress-tags "$tied" "$changes" >"$scratch/lintian" 2>&1 || true
+# Only the tags this lintian knows: it refuses to leave out one it does not.
+for tag in redundant-rules-requires-root-no-field redundant-priority-optional-field \
+  package-uses-old-debhelper-compat-version; do
+  ! lintian-explain-tags "$tag" >/dev/null 2>&1 || tied="$tied${tied:+,}$tag"
+done
+lintian --pedantic -I -E --tag-display-limit 0 ${tied:+--suppress-tags "$tied"} "$changes" >"$scratch/lintian" 2>&1 || true
 grep -v '^running with root privileges' "$scratch/lintian" >"$scratch/lintian.tags" || true
 if [ -s "$scratch/lintian.tags" ]; then
   cat "$scratch/lintian.tags"
