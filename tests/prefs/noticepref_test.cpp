@@ -128,15 +128,20 @@ TEST_F(NoticePrefTest, PipeSwappedInWhileReadingNeverBlocks) {
     std::atomic<int> done{0};
     std::atomic<int> skipped{0};
     std::atomic<bool> finished{false};
+    std::atomic<int> swaps{0};
 
     std::thread swapper([&] {
         while (!stop)
             for (const char* name : {"plain.dat", "pipe.dat"})
-                if (::link(name, "next.dat") == 0)
-                    ::rename("next.dat", "mivo.dat");
+                if (::link(name, "next.dat") == 0 && ::rename("next.dat", "mivo.dat") == 0)
+                    ++swaps;
     });
+    // The readings start once the file is there, and go on until one of them has found the regular file:
+    // on a busy machine the swapper may not run at all while a fixed number of readings pass.
     std::thread reader([&] {
-        for (int i = 0; i < rounds && !stop; ++i) {
+        while (swaps == 0 && !stop)
+            std::this_thread::yield();
+        for (int i = 0; (i < rounds || skipped == 0) && !stop; ++i) {
             skipped += ReadSkipNotice(".") ? 1 : 0;
             ++done;
         }
@@ -146,19 +151,22 @@ TEST_F(NoticePrefTest, PipeSwappedInWhileReadingNeverBlocks) {
     bool blocked = false;
     int last = -1;
     auto since = std::chrono::steady_clock::now();
+    const auto deadline = since + std::chrono::seconds(30);
     while (!finished) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const auto now = std::chrono::steady_clock::now();
-        if (done != last) {
+        if (done != last || swaps == 0) { // the readings wait for the file before they start
             last = done;
             since = now;
         } else if (now - since > std::chrono::seconds(2)) {
             blocked = true;
+        }
+        if (blocked || now >= deadline) {
+            // Ends the readings, and sets free one that waits in the pipe.
             stop = true;
             const int fd = ::open(pipePath.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd);
-            since = now;
         }
     }
     stop = true;
