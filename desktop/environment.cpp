@@ -26,7 +26,16 @@ std::string Utf8Form(std::string name) {
 } // namespace
 
 void PreferUtf8Locale() {
-    if (!std::setlocale(LC_ALL, "") || Utf8(nl_langinfo(CODESET)))
+    // The user's locale is only looked at here: the process stays in the C library's "C" locale until Qt
+    // sets its own, as it was before, whatever the encoding.
+    std::string form;
+    if (std::setlocale(LC_ALL, "") && !Utf8(nl_langinfo(CODESET))) {
+        const std::string utf8 = Utf8Form(std::setlocale(LC_CTYPE, nullptr));
+        if (std::setlocale(LC_CTYPE, utf8.c_str()))
+            form = utf8;
+    }
+    std::setlocale(LC_ALL, "C");
+    if (form.empty())
         return;
     // The variable that chose the character encoding, in the C library's order.
     const char* chosenBy = "LC_CTYPE";
@@ -37,11 +46,7 @@ void PreferUtf8Locale() {
             break;
         }
     }
-    const std::string form = Utf8Form(std::setlocale(LC_CTYPE, nullptr));
-    const bool present = std::setlocale(LC_CTYPE, form.c_str()) != nullptr;
-    std::setlocale(LC_ALL, "C");
-    if (present)
-        setenv(chosenBy, form.c_str(), 1);
+    setenv(chosenBy, form.c_str(), 1);
 }
 
 void KeepQtOffThePortal() {
