@@ -4,7 +4,6 @@
 #include "core/buscalc.h"
 #include "core/numbertext.h"
 
-#include <QStringList>
 #include <utility>
 
 namespace ui {
@@ -34,14 +33,6 @@ QString Caption(const DividerFigure& divider) {
     return QStringLiteral("%1 = %2").arg(divider.ratio, divider.figure);
 }
 
-QString DividerDescription(const QString& bus, const QString& ratio) {
-    return QStringLiteral("%1 bus at %2").arg(bus, ratio);
-}
-
-QString SpeedDescription() {
-    return QStringLiteral("CPU speed in MHz");
-}
-
 QString ResultLines(const Results& results) {
     QString text = results.heading + u'\n';
     // The two 1/2 results read alike, so each line names its bus.
@@ -50,29 +41,6 @@ QString ResultLines(const Results& results) {
     if (!results.multiplier.isEmpty())
         text += QStringLiteral("CPU x%1 = %2 Mhz\n").arg(results.multiplier, results.speed);
     return text;
-}
-
-QString CalculationSpoken(const Results& results) {
-    QStringList spoken{QStringLiteral("%1 megahertz bus").arg(results.bus)};
-    for (const DividerFigure& divider : results.dividers) {
-        spoken.append(
-            QStringLiteral("%1: %2").arg(DividerDescription(divider.bus, divider.ratio), divider.figure));
-    }
-    if (!results.multiplier.isEmpty())
-        spoken.append(QStringLiteral("%1: %2").arg(SpeedDescription(), results.speed));
-    return spoken.join(QStringLiteral(". "));
-}
-
-QString ChoiceSpoken(const QString& multiplier, const QString& speed) {
-    return QStringLiteral("%1, CPU %2 megahertz").arg(multiplier, speed);
-}
-
-QString StepSpoken(const QString& bus) {
-    return QStringLiteral("Bus speed %1 megahertz").arg(bus);
-}
-
-QString CopiedSpoken() {
-    return QStringLiteral("Results copied");
 }
 
 QString OverflowWarning() {

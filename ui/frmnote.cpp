@@ -2,12 +2,12 @@
 
 #include "accessible.h"
 #include "cli/decimal.h"
-#include "cli/programname.h"
 #include "desktop/placement.h"
 #include "form.h"
 #include "guard.h"
 #include "prefs/noticepref.h"
 #include "shortcuts.h"
+#include "ui/desktopname.h"
 #include "ui/looks.h"
 #include "widgets/boxatright.h"
 #include "widgets/pictures.h"

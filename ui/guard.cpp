@@ -1,6 +1,6 @@
 #include "guard.h"
 
-#include "cli/programname.h"
+#include "ui/desktopname.h"
 
 #include <QMessageBox>
 #include <QString>

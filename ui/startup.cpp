@@ -7,6 +7,7 @@
 #include "frmnote.h"
 #include "style.h"
 #include "ui/desktoplook.h"
+#include "ui/desktopname.h"
 #include "ui/frmmain.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "widgets/busfield.h"
 
-#include "desktop/screenwatch.h"
+#include "screenwatch.h"
 #include "widgets/wholetext.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "widgets/pictures.h"
 
-#include "desktop/screenwatch.h"
+#include "screenwatch.h"
 
 #include <QBitmap>
 #include <QGuiApplication>

@@ -9,63 +9,44 @@ const std::string heading =
 
 } // namespace
 
-// From the bus text as typed to the lines copied and printed and the words a screen reader says; the bus
-// figure in both is the one the heading shows, never the text as typed.
-TEST(ResultsTest, LinesAndSpeechSayWhatTheWindowShows) {
+// From the bus text as typed to the lines copied and printed; the bus figure in them is the one the
+// heading shows, never the text as typed.
+TEST(ResultsTest, LinesSayWhatTheWindowShows) {
     const struct {
         const char* bus;
         const char* multiplier;
         const char* decimal;
         std::string lines;
-        const char* spoken;
     } cases[] = {
         {"133", "", ".",
          "133" + heading +
-             "\nPCI 1/2 = 66\nPCI 1/3 = 44\nPCI 1/4 = 33\nAGP 1/1 = 133\nAGP 2/3 = 88\nAGP 1/2 = 66\n",
-         "133 megahertz bus. PCI bus at 1/2: 66. PCI bus at 1/3: 44. PCI bus at 1/4: 33. AGP bus at 1/1: "
-         "133. "
-         "AGP bus at 2/3: 88. AGP bus at 1/2: 66"},
+             "\nPCI 1/2 = 66\nPCI 1/3 = 44\nPCI 1/4 = 33\nAGP 1/1 = 133\nAGP 2/3 = 88\nAGP 1/2 = 66\n"},
         {"133", "4.5", ".",
          "133" + heading +
              "\nPCI 1/2 = 66\nPCI 1/3 = 44\nPCI 1/4 = 33\nAGP 1/1 = 133\nAGP 2/3 = 88\nAGP 1/2 = 66\n"
-             "CPU x4.5 = 598.5 Mhz\n",
-         "133 megahertz bus. PCI bus at 1/2: 66. PCI bus at 1/3: 44. PCI bus at 1/4: 33. AGP bus at 1/1: "
-         "133. "
-         "AGP bus at 2/3: 88. AGP bus at 1/2: 66. CPU speed in MHz: 598.5"},
+             "CPU x4.5 = 598.5 Mhz\n"},
         // The field reads a period; the results are written with the user's comma.
         {"66.5", "7,5", ",",
          "66,5" + heading +
              "\nPCI 1/2 = 33\nPCI 1/3 = 22\nPCI 1/4 = 17\nAGP 1/1 = 66\nAGP 2/3 = 44\nAGP 1/2 = 33\n"
-             "CPU x7,5 = 498,75 Mhz\n",
-         "66,5 megahertz bus. PCI bus at 1/2: 33. PCI bus at 1/3: 22. PCI bus at 1/4: 17. AGP bus at 1/1: "
-         "66. "
-         "AGP bus at 2/3: 44. AGP bus at 1/2: 33. CPU speed in MHz: 498,75"},
+             "CPU x7,5 = 498,75 Mhz\n"},
         {"1e3", "", ".",
          "1000" + heading +
-             "\nPCI 1/2 = 500\nPCI 1/3 = 330\nPCI 1/4 = 250\nAGP 1/1 = 1000\nAGP 2/3 = 660\nAGP 1/2 = 500\n",
-         "1000 megahertz bus. PCI bus at 1/2: 500. PCI bus at 1/3: 330. PCI bus at 1/4: 250. AGP bus at 1/1: "
-         "1000. AGP bus at 2/3: 660. AGP bus at 1/2: 500"},
+             "\nPCI 1/2 = 500\nPCI 1/3 = 330\nPCI 1/4 = 250\nAGP 1/1 = 1000\nAGP 2/3 = 660\nAGP 1/2 = 500\n"},
         {"&H9", "", ".",
-         "9" + heading + "\nPCI 1/2 = 4\nPCI 1/3 = 3\nPCI 1/4 = 2\nAGP 1/1 = 9\nAGP 2/3 = 6\nAGP 1/2 = 4\n",
-         "9 megahertz bus. PCI bus at 1/2: 4. PCI bus at 1/3: 3. PCI bus at 1/4: 2. AGP bus at 1/1: 9. "
-         "AGP bus at 2/3: 6. AGP bus at 1/2: 4"},
+         "9" + heading + "\nPCI 1/2 = 4\nPCI 1/3 = 3\nPCI 1/4 = 2\nAGP 1/1 = 9\nAGP 2/3 = 6\nAGP 1/2 = 4\n"},
         {"abc", "", ".",
-         "0" + heading + "\nPCI 1/2 = 0\nPCI 1/3 = 0\nPCI 1/4 = 0\nAGP 1/1 = 0\nAGP 2/3 = 0\nAGP 1/2 = 0\n",
-         "0 megahertz bus. PCI bus at 1/2: 0. PCI bus at 1/3: 0. PCI bus at 1/4: 0. AGP bus at 1/1: 0. "
-         "AGP bus at 2/3: 0. AGP bus at 1/2: 0"},
+         "0" + heading + "\nPCI 1/2 = 0\nPCI 1/3 = 0\nPCI 1/4 = 0\nAGP 1/1 = 0\nAGP 2/3 = 0\nAGP 1/2 = 0\n"},
         // An overflow after three dividers: the AGP lines are missing, not shifted.
         {"60000", "3", ".",
-         "60000" + heading + "\nPCI 1/2 = 30000\nPCI 1/3 = 19800\nPCI 1/4 = 15000\nCPU x3 = 180000 Mhz\n",
-         "60000 megahertz bus. PCI bus at 1/2: 30000. PCI bus at 1/3: 19800. PCI bus at 1/4: 15000. "
-         "CPU speed in MHz: 180000"},
-        {"9e9", "", ".", "9000000000" + heading + "\n", "9000000000 megahertz bus"},
+         "60000" + heading + "\nPCI 1/2 = 30000\nPCI 1/3 = 19800\nPCI 1/4 = 15000\nCPU x3 = 180000 Mhz\n"},
+        {"9e9", "", ".", "9000000000" + heading + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.bus) + " x " + c.multiplier);
         const ui::Results results =
             ui::CalculateResults(QString::fromUtf8(c.bus), QString::fromUtf8(c.multiplier), c.decimal);
         EXPECT_EQ(ui::ResultLines(results).toStdString(), c.lines);
-        EXPECT_EQ(ui::CalculationSpoken(results).toStdString(), c.spoken);
     }
 }
 
@@ -73,12 +54,4 @@ TEST(ResultsTest, OverflowedWhenAnyDividerIsMissing) {
     EXPECT_FALSE(ui::Overflowed(ui::CalculateResults(QStringLiteral("32767"), {}, ".")));
     EXPECT_TRUE(ui::Overflowed(ui::CalculateResults(QStringLiteral("32768"), {}, ".")));
     EXPECT_TRUE(ui::Overflowed(ui::CalculateResults(QStringLiteral("9e9"), {}, ".")));
-}
-
-TEST(ResultsTest, ChoiceAndStepAreSpokenWithTheirUnit) {
-    EXPECT_EQ(ui::ChoiceSpoken(QStringLiteral("4.5"), QStringLiteral("598.5")).toStdString(),
-              "4.5, CPU 598.5 megahertz");
-    EXPECT_EQ(ui::ChoiceSpoken(QStringLiteral("3,5"), QStringLiteral("465,5")).toStdString(),
-              "3,5, CPU 465,5 megahertz");
-    EXPECT_EQ(ui::StepSpoken(QStringLiteral("134")).toStdString(), "Bus speed 134 megahertz");
 }

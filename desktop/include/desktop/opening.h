@@ -1,7 +1,5 @@
 #pragma once
 
-#include "cli/commandline.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "desktop/screenwatch.h"
+#include "screenwatch.h"
 
 #include <QEvent>
 #include <QPointer>
