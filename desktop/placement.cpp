@@ -1,6 +1,7 @@
 #include "desktop/placement.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -301,6 +302,10 @@ public:
             return false;
         // Show comes before Qt maps the window, ShowToParent after.
         if (event->type() == QEvent::Show && !held_) {
+            // Qt starts its accessibility bridge at the first window it shows, and the bridge's session
+            // bus may have to be started through the X server (dbus-launch), which the hold would keep
+            // waiting for ever: it starts before.
+            QAccessible::isActive();
             xcb_grab_server(connection_);
             held_ = true;
             // Should the show end otherwise, the hold still ends as the event loop turns.
