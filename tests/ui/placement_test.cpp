@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -204,9 +205,9 @@ TEST_F(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
 }
 
 // Plays a window manager that frames a window as kwin does on Wayland: the window goes into a frame of a
-// pixel at the screen's corner and is mapped there; only later does the frame get the window's size, at
-// the place the window asked for (its corner, whatever gravity it asked for), and the window its frame
-// extents. A move the program asks for afterwards moves the frame.
+// pixel at the screen's corner and is mapped there; only later does the frame get the window's size and
+// a place, and later still the window its frame extents. A move the program asks for afterwards moves the
+// frame, keeping the window's corner where the program asks (whatever gravity it asked for).
 class LateFramer {
 public:
     LateFramer(xcb_connection_t* manager, xcb_window_t root) : manager_(manager), root_(root) {}
@@ -236,9 +237,11 @@ public:
         return frame_ != XCB_WINDOW_NONE;
     }
 
-    // Gives the frame its place and size and tells the window its extents.
-    void Place(xcb_atom_t extents) {
-        Move(asked_.topLeft());
+    // The place the window asked for: its own corner.
+    QPoint Asked() const { return asked_.topLeft(); }
+
+    // Tells the window its extents.
+    void Tell(xcb_atom_t extents) {
         const std::array<uint32_t, 4> sides{5, 7, 30, 4}; // left, right, top, bottom
         xcb_change_property(manager_, XCB_PROP_MODE_REPLACE, window_, extents, XCB_ATOM_CARDINAL, 32, 4,
                             sides.data());
@@ -254,7 +257,8 @@ public:
                 (request->value_mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y)))
                 Move(QPoint(request->x, request->y));
         }
-        xcb_flush(manager_);
+        // The moves are done before anything is read on another connection.
+        std::free(xcb_get_input_focus_reply(manager_, xcb_get_input_focus(manager_), nullptr));
     }
 
     ~LateFramer() {
@@ -267,7 +271,8 @@ public:
     LateFramer(const LateFramer&) = delete;
     LateFramer& operator=(const LateFramer&) = delete;
 
-private:
+    // Gives the frame the window's size at `to`, where the window's corner then is: as the window manager
+    // places it, or as the user drags it.
     void Move(QPoint to) {
         const std::array<uint32_t, 4> frame{static_cast<uint32_t>(to.x()), static_cast<uint32_t>(to.y()),
                                             static_cast<uint32_t>(asked_.width()),
@@ -287,6 +292,7 @@ private:
         told.height = static_cast<uint16_t>(asked_.height());
         xcb_send_event(manager_, 0, window_, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&told));
+        xcb_flush(manager_);
     }
 
     xcb_connection_t* manager_;
@@ -307,31 +313,61 @@ std::optional<QPoint> OnScreen(xcb_connection_t* connection, xcb_window_t window
     return at;
 }
 
-TEST_F(FramedLaterTest, AWindowMappedInACornerPixelIsPlacedAgainOnceItsFrameIsTold) {
+TEST_F(FramedLaterTest, AWindowMappedInACornerPixelIsPlacedAgainUnlessMovedSinceItWasFramed) {
     // Nothing is asked, so the window opens centred without a frame, at (412, 334), and the frame of 5,
     // 7, 30 and 4 then puts it at (411, 347), as in FrameWatchTest.
     xcb_delete_property(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
     xcb_flush(connection);
     ui::AskFrame(frmMain::Flags, [] {});
-    LateFramer framer(manager.get(), Root(connection));
 
-    QWidget window(nullptr, frmMain::Flags);
-    window.setFixedSize(200, 100);
-    ui::CentreOnScreen(&window);
-    window.show();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    ASSERT_TRUE(WaitFor([&] { return framer.MapInCorner(); }));
-    // Shown in its pixel: the program has had the map, and the window stands at the corner.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(QPoint(0, 0), OnScreen(connection, id));
+    const struct {
+        const char* what;
+        std::optional<QPoint> framed; // where the window manager puts the frame; none: where the window asked
+        std::optional<QPoint> dragged; // where the user then drags it, before the extents are told
+        QPoint where;
+    } cases[] = {
+        {"framed where it asked, then told: placed again", std::nullopt, std::nullopt, {411, 347}},
+        {"framed at a place of the window manager's, then told: placed again",
+         QPoint(300, 200),
+         std::nullopt,
+         {411, 347}},
+        {"framed, then dragged before the frame is told: left where the user has it",
+         QPoint(300, 200),
+         QPoint(40, 50),
+         {40, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LateFramer framer(manager.get(), Root(connection));
+        QWidget window(nullptr, frmMain::Flags);
+        window.setFixedSize(200, 100);
+        ui::CentreOnScreen(&window);
+        window.show();
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        ASSERT_TRUE(WaitFor([&] { return framer.MapInCorner(); }));
+        // Shown in its pixel: the program has had the map, and the window stands at the corner.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(QPoint(0, 0), OnScreen(connection, id));
 
-    framer.Place(Atom(connection, "_NET_FRAME_EXTENTS"));
-    EXPECT_TRUE(WaitFor([&] {
+        const QPoint framed = c.framed.value_or(framer.Asked());
+        framer.Move(framed);
+        if (c.dragged) {
+            // Qt has read where the window manager put it before the user drags it on.
+            ASSERT_TRUE(WaitFor([&] { return window.geometry().topLeft() == framed; }));
+            framer.Move(*c.dragged);
+            ASSERT_TRUE(WaitFor([&] { return window.geometry().topLeft() == *c.dragged; }));
+        }
+        framer.Tell(Atom(connection, "_NET_FRAME_EXTENTS"));
+        EXPECT_TRUE(WaitFor([&] {
+            framer.Follow();
+            return Watch(&window) == nullptr;
+        })) << "the watch ends";
+        // What the program asked for by then has reached the window manager, after a round trip of its own.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         framer.Follow();
-        return Watch(&window) == nullptr && OnScreen(connection, id) == QPoint(411, 347);
-    })) << "at "
-        << OnScreen(connection, id).value_or(QPoint(-1, -1)).x() << ", "
-        << OnScreen(connection, id).value_or(QPoint(-1, -1)).y();
+        const QPoint at = OnScreen(connection, id).value_or(QPoint(-1, -1));
+        EXPECT_EQ(std::make_pair(c.where.x(), c.where.y()), std::make_pair(at.x(), at.y()));
+    }
 }
 
 TEST(FrameWatchTest, PlacesAgainOnlyAWindowStillWhereItWasPutThenEnds) {
