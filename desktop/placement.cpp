@@ -284,7 +284,9 @@ void KeepCentre(xcb_connection_t* connection, xcb_window_t id) {
 // manager is told to keep the window's centre as it frames it. Qt writes the hints, with the window's
 // corner to stay put, and maps the window in one go as the window is first shown; so the X server takes
 // requests from this program only from just before that until the hints say "keep the centre", just after
-// it, and the window manager reads them then.
+// it, and the window manager reads them then. Xwayland lets its window manager, the compositor, go on
+// through the hold: kwin on Wayland may read Qt's hints first, and the frame watch then places the window
+// again.
 class CentreOnMap final : public QObject {
 public:
     CentreOnMap(QWidget* window, xcb_connection_t* connection)
