@@ -1,6 +1,7 @@
 #include "desktop/placement.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -136,11 +137,12 @@ void Centre(QWidget* window, const QMargins& margins) {
 
 // Some window managers (kwin) do not answer the request for the frame, and set the window's frame
 // extents only once they manage it, about when it is shown; kwin keeps the window's centre as asked
-// (CentreOnMap), and a window manager that does neither frames the window off the middle. The first frame
-// a window is managed with decides: where the window in it does not stand in the middle, the window is
-// placed again, once, unless it has been moved since it was mapped. Then the watch ends; where no window
-// manager tells, it ends a short while after the window is shown. A frame that changes later, under a
-// window manager started afterwards or a decoration switched, leaves the window where the user has it.
+// (CentreOnMap) where it reads that in time, and a window manager that does neither frames the window off
+// the middle. The first frame a window is managed with decides: where the window in it does not stand in
+// the middle, the window is placed again, once, unless it has been moved since the window manager framed
+// it. Then the watch ends; where no window manager tells, it ends a short while after the window is shown.
+// A frame that changes later, under a window manager started afterwards or a decoration switched, leaves
+// the window where the user has it.
 class FrameWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
     FrameWatch(QWidget* window, const XServer& server)
@@ -160,10 +162,15 @@ public:
         case XCB_MAP_NOTIFY:
             if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == id_ &&
                 !deadline_.isActive()) {
-                // Where the window manager has put it; the user can move it from now on.
-                mapped_ = Position();
                 deadline_.start();
+                NotePlaced();
             }
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            // The window manager tells the window where it moved its frame (ICCCM 4.1.5).
+            if (reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == id_ &&
+                deadline_.isActive())
+                NotePlaced();
             break;
         case XCB_PROPERTY_NOTIFY: {
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
@@ -190,9 +197,38 @@ private:
             return;
         // Read from the X server: Qt learns of the window manager's moves later.
         const std::optional<QPoint> now = Position();
-        if (now && (!mapped_ || *now == *mapped_) && !Centred(*now, *margins))
+        if (now && (!placed_ || *now == *placed_) && !Centred(*now, *margins))
             Centre(window_, *margins);
         End();
+    }
+
+    // Where the window manager has put the window, once it shows it in its frame; the user can move it
+    // from then on. kwin on Wayland maps the window in a frame of a pixel at the screen's corner and
+    // only then gives the frame its place and size: that corner is no place of the user's.
+    void NotePlaced() {
+        if (!placed_ && Framed())
+            placed_ = Position();
+    }
+
+    // Whether the frame holding the window, the root's child, is at least as large as the window.
+    bool Framed() const {
+        xcb_connection_t* const c = server_.connection;
+        xcb_window_t top = id_;
+        // Window managers nest a window two or three deep; a limit keeps a broken tree from looping.
+        for (int depth = 0; depth < 8; ++depth) {
+            const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr),
+                                                     &std::free);
+            if (!tree)
+                return false;
+            if (tree->parent == server_.root || tree->parent == XCB_WINDOW_NONE)
+                break;
+            top = tree->parent;
+        }
+        const xcb_get_geometry_cookie_t own = xcb_get_geometry(c, id_);
+        const xcb_get_geometry_cookie_t frame = xcb_get_geometry(c, top);
+        const Reply<xcb_get_geometry_reply_t> window(xcb_get_geometry_reply(c, own, nullptr), &std::free);
+        const Reply<xcb_get_geometry_reply_t> holder(xcb_get_geometry_reply(c, frame, nullptr), &std::free);
+        return window && holder && holder->width >= window->width && holder->height >= window->height;
     }
 
     // The window's top left corner on the screen, in its own pixels.
@@ -228,7 +264,7 @@ private:
     QWidget* window_;
     const XServer& server_;
     xcb_window_t id_;
-    std::optional<QPoint> mapped_;
+    std::optional<QPoint> placed_;
     QTimer deadline_;
     bool ended_ = false;
 };
@@ -248,7 +284,9 @@ void KeepCentre(xcb_connection_t* connection, xcb_window_t id) {
 // manager is told to keep the window's centre as it frames it. Qt writes the hints, with the window's
 // corner to stay put, and maps the window in one go as the window is first shown; so the X server takes
 // requests from this program only from just before that until the hints say "keep the centre", just after
-// it, and the window manager reads them then.
+// it, and the window manager reads them then. Xwayland lets its window manager, the compositor, go on
+// through the hold: kwin on Wayland may read Qt's hints first, and the frame watch then places the window
+// again.
 class CentreOnMap final : public QObject {
 public:
     CentreOnMap(QWidget* window, xcb_connection_t* connection)
@@ -266,6 +304,10 @@ public:
             return false;
         // Show comes before Qt maps the window, ShowToParent after.
         if (event->type() == QEvent::Show && !held_) {
+            // Qt starts its accessibility bridge at the first window it shows, and the bridge's session
+            // bus may have to be started through the X server (dbus-launch), which the hold would keep
+            // waiting for ever: it starts before.
+            QAccessible::isActive();
             xcb_grab_server(connection_);
             held_ = true;
             // Should the show end otherwise, the hold still ends as the event loop turns.

@@ -19,6 +19,8 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -87,6 +89,7 @@ protected:
 
 class FrameQuestionTest : public PlayedWindowManager {};
 class CentreOnMapTest : public PlayedWindowManager {};
+class FramedLaterTest : public PlayedWindowManager {};
 
 QObject* Watch(QWidget* window) {
     return window->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
@@ -199,6 +202,172 @@ TEST_F(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
     EXPECT_EQ(100U, words[6]);
     EXPECT_EQ(200U, words[7]);
     EXPECT_EQ(100U, words[8]);
+}
+
+// Plays a window manager that frames a window as kwin does on Wayland: the window goes into a frame of a
+// pixel at the screen's corner and is mapped there; only later does the frame get the window's size and
+// a place, and later still the window its frame extents. A move the program asks for afterwards moves the
+// frame, keeping the window's corner where the program asks (whatever gravity it asked for).
+class LateFramer {
+public:
+    LateFramer(xcb_connection_t* manager, xcb_window_t root) : manager_(manager), root_(root) {}
+
+    // Frames the window in its pixel once it asks to be mapped; true once it has.
+    bool MapInCorner() {
+        for (xcb_generic_event_t* event = nullptr; (event = xcb_poll_for_event(manager_)) != nullptr;
+             std::free(event)) {
+            if ((event->response_type & ~0x80) != XCB_MAP_REQUEST)
+                continue;
+            window_ = reinterpret_cast<xcb_map_request_event_t*>(event)->window;
+            xcb_get_geometry_reply_t* asked =
+                xcb_get_geometry_reply(manager_, xcb_get_geometry(manager_, window_), nullptr);
+            if (asked)
+                asked_ = QRect(asked->x, asked->y, asked->width, asked->height);
+            std::free(asked);
+            frame_ = xcb_generate_id(manager_);
+            const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+            xcb_create_window(manager_, XCB_COPY_FROM_PARENT, frame_, root_, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                              &redirect);
+            xcb_reparent_window(manager_, window_, frame_, 0, 0);
+            xcb_map_window(manager_, window_);
+            xcb_map_window(manager_, frame_);
+            xcb_flush(manager_);
+        }
+        return frame_ != XCB_WINDOW_NONE;
+    }
+
+    // The place the window asked for: its own corner.
+    QPoint Asked() const { return asked_.topLeft(); }
+
+    // Tells the window its extents.
+    void Tell(xcb_atom_t extents) {
+        const std::array<uint32_t, 4> sides{5, 7, 30, 4}; // left, right, top, bottom
+        xcb_change_property(manager_, XCB_PROP_MODE_REPLACE, window_, extents, XCB_ATOM_CARDINAL, 32, 4,
+                            sides.data());
+        xcb_flush(manager_);
+    }
+
+    // Takes the program's requests to move its window, keeping the window's corner where it asks.
+    void Follow() {
+        for (xcb_generic_event_t* event = nullptr; (event = xcb_poll_for_event(manager_)) != nullptr;
+             std::free(event)) {
+            const auto* request = reinterpret_cast<const xcb_configure_request_event_t*>(event);
+            if ((event->response_type & ~0x80) == XCB_CONFIGURE_REQUEST && request->window == window_ &&
+                (request->value_mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y)))
+                Move(QPoint(request->x, request->y));
+        }
+        // The moves are done before anything is read on another connection.
+        std::free(xcb_get_input_focus_reply(manager_, xcb_get_input_focus(manager_), nullptr));
+    }
+
+    ~LateFramer() {
+        if (frame_ != XCB_WINDOW_NONE) {
+            xcb_destroy_window(manager_, frame_);
+            xcb_flush(manager_);
+        }
+    }
+
+    LateFramer(const LateFramer&) = delete;
+    LateFramer& operator=(const LateFramer&) = delete;
+
+    // Gives the frame the window's size at `to`, where the window's corner then is: as the window manager
+    // places it, or as the user drags it.
+    void Move(QPoint to) {
+        const std::array<uint32_t, 4> frame{static_cast<uint32_t>(to.x()), static_cast<uint32_t>(to.y()),
+                                            static_cast<uint32_t>(asked_.width()),
+                                            static_cast<uint32_t>(asked_.height())};
+        xcb_configure_window(manager_, frame_,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             frame.data());
+        // Where the window now is on the screen, as the window manager tells it (ICCCM 4.1.5).
+        xcb_configure_notify_event_t told{};
+        told.response_type = XCB_CONFIGURE_NOTIFY;
+        told.event = window_;
+        told.window = window_;
+        told.x = static_cast<int16_t>(to.x());
+        told.y = static_cast<int16_t>(to.y());
+        told.width = static_cast<uint16_t>(asked_.width());
+        told.height = static_cast<uint16_t>(asked_.height());
+        xcb_send_event(manager_, 0, window_, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&told));
+        xcb_flush(manager_);
+    }
+
+    xcb_connection_t* manager_;
+    xcb_window_t root_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+    xcb_window_t frame_ = XCB_WINDOW_NONE;
+    QRect asked_;
+};
+
+// The window on the screen, as the X server has it.
+std::optional<QPoint> OnScreen(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, Root(connection), 0, 0), nullptr);
+    std::optional<QPoint> at;
+    if (reply)
+        at = QPoint(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    return at;
+}
+
+TEST_F(FramedLaterTest, AWindowMappedInACornerPixelIsPlacedAgainUnlessMovedSinceItWasFramed) {
+    // Nothing is asked, so the window opens centred without a frame, at (412, 334), and the frame of 5,
+    // 7, 30 and 4 then puts it at (411, 347), as in FrameWatchTest.
+    xcb_delete_property(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
+    xcb_flush(connection);
+    ui::AskFrame(frmMain::Flags, [] {});
+
+    const struct {
+        const char* what;
+        std::optional<QPoint> framed; // where the window manager puts the frame; none: where the window asked
+        std::optional<QPoint> dragged; // where the user then drags it, before the extents are told
+        QPoint where;
+    } cases[] = {
+        {"framed where it asked, then told: placed again", std::nullopt, std::nullopt, {411, 347}},
+        {"framed at a place of the window manager's, then told: placed again",
+         QPoint(300, 200),
+         std::nullopt,
+         {411, 347}},
+        {"framed, then dragged before the frame is told: left where the user has it",
+         QPoint(300, 200),
+         QPoint(40, 50),
+         {40, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LateFramer framer(manager.get(), Root(connection));
+        QWidget window(nullptr, frmMain::Flags);
+        window.setFixedSize(200, 100);
+        ui::CentreOnScreen(&window);
+        window.show();
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        ASSERT_TRUE(WaitFor([&] { return framer.MapInCorner(); }));
+        // Shown in its pixel: the program has had the map, and the window stands at the corner.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(QPoint(0, 0), OnScreen(connection, id));
+
+        const QPoint framed = c.framed.value_or(framer.Asked());
+        framer.Move(framed);
+        if (c.dragged) {
+            // Qt has read where the window manager put it before the user drags it on.
+            ASSERT_TRUE(WaitFor([&] { return window.geometry().topLeft() == framed; }));
+            framer.Move(*c.dragged);
+            ASSERT_TRUE(WaitFor([&] { return window.geometry().topLeft() == *c.dragged; }));
+        }
+        framer.Tell(Atom(connection, "_NET_FRAME_EXTENTS"));
+        EXPECT_TRUE(WaitFor([&] {
+            framer.Follow();
+            return Watch(&window) == nullptr;
+        })) << "the watch ends";
+        // What the program asked for by then has reached the window manager, after a round trip of its own.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        framer.Follow();
+        const QPoint at = OnScreen(connection, id).value_or(QPoint(-1, -1));
+        EXPECT_EQ(std::make_pair(c.where.x(), c.where.y()), std::make_pair(at.x(), at.y()));
+    }
 }
 
 TEST(FrameWatchTest, PlacesAgainOnlyAWindowStillWhereItWasPutThenEnds) {

@@ -18,7 +18,7 @@ void AskFrame(Qt::WindowFlags flags, std::function<void()> then);
 // the work area of the screen it will appear on. Where it said nothing, the window manager is told, as the
 // window is first shown, to put the frame's centre where the window's centre is; and the window is placed
 // once more after it is shown, where the window manager frames it otherwise than it was placed for, unless
-// it has been moved by then. What watches for that
+// it has been moved since the window manager framed it. What watches for that
 // frame is the window's child named "frameWatch", gone once the frame is known or a short while after the
 // window is shown.
 void CentreOnScreen(QWidget* window);
