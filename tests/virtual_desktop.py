@@ -118,14 +118,7 @@ class VirtualDesktop:
             raise
 
     def _start(self):
-        self.root = tempfile.mkdtemp(prefix="ostrel-desktop-")
-        self.runtime = os.path.join(self.root, "runtime")
-        self.home = os.path.join(self.root, "home")
-        os.mkdir(self.runtime, 0o700)
-        os.mkdir(self.home, 0o700)
-        self.env = {key: value for key, value in os.environ.items() if passed(key)}
-        self.env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.home)
-
+        self._folders()
         # Without -noreset the server starts over whenever its last client leaves (the bus launcher does,
         # right after publishing the bus), and refuses a program that connects at that moment.
         number = self._announced("Xvfb", ["Xvfb", "-displayfd", "{fd}", "-screen", "0", self.screen,
@@ -136,14 +129,28 @@ class VirtualDesktop:
         self.env["DISPLAY"] = self.display
         # A window manager may want the session bus, so the buses come first.
         if self.buses:
-            bus = f"--address=unix:path={self.runtime}/bus"
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._announced(
-                "dbus-daemon", ["dbus-daemon", "--session", "--nofork", bus, "--print-address={fd}"])
-            launcher = self.spawn("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"])
-            self.a11y_address = self._wait_for("the accessibility bus is announced on the session bus",
-                                               launcher, self._a11y_address)
+            self._session_buses()
         if self.window_manager:
             self._start_window_manager(list(self.window_manager))
+
+    def _folders(self):
+        """The desktop's scratch, runtime and home folders, and the environment naming them."""
+        self.root = tempfile.mkdtemp(prefix="ostrel-desktop-")
+        self.runtime = os.path.join(self.root, "runtime")
+        self.home = os.path.join(self.root, "home")
+        os.mkdir(self.runtime, 0o700)
+        os.mkdir(self.home, 0o700)
+        self.env = {key: value for key, value in os.environ.items() if passed(key)}
+        self.env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.home)
+
+    def _session_buses(self):
+        """The session bus in the runtime folder, and the accessibility bus announced on it."""
+        bus = f"--address=unix:path={self.runtime}/bus"
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._announced(
+            "dbus-daemon", ["dbus-daemon", "--session", "--nofork", bus, "--print-address={fd}"])
+        launcher = self.spawn("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"])
+        self.a11y_address = self._wait_for("the accessibility bus is announced on the session bus",
+                                           launcher, self._a11y_address)
 
     def env_with(self, **changes):
         """The desktop's environment with some variables set, or removed where the value is None."""

@@ -557,11 +557,12 @@ def main():
     return run_on_desktop(program, (run_calculator, run_focus, run_notice))
 
 
-def run_on_desktop(program, scenarios):
-    """Runs each scenario on a fresh desktop of its own display and buses, prints the verdict and answers
-    the exit status. A scenario that cannot go on ends alone; the others still run."""
+def run_on_desktop(program, scenarios, desktop=None):
+    """Runs each scenario on a fresh desktop of its own display and buses (a plain Desktop unless another
+    is given), prints the verdict and answers the exit status. A scenario that cannot go on ends alone; the
+    others still run."""
     checks = Checks()
-    desktop = Desktop()
+    desktop = Desktop() if desktop is None else desktop
     try:
         try:
             desktop.start()

@@ -2,11 +2,15 @@
 """Runs Debian's screen reader Orca headless beside Ostrel and checks, by Orca's own debug log, what a blind
 user hears when results appear: after Calculate, after choosing a multiplier and after a step button.
 
-Usage: orca_test.py PATH_TO_OSTREL
+Usage: orca_test.py [--session SESSION] PATH_TO_OSTREL
 
-The program, its virtual X server and its buses are set up as a11y_test.py sets them up. Orca writes a line
-"SPEECH OUTPUT: '...'" to its debug file for every utterance, whether or not a speech server would voice
-it; the user is played with xdotool, at the keyboard and with the mouse.
+SESSION is where the program and Orca run, one of SESSIONS below:
+  plain  (the default) the virtual X server and buses a11y_test.py sets up, with no window manager;
+  gnome  a GNOME Shell session on Wayland (tests/gnome_desktop.py), the program an X client of its
+         Xwayland, and Orca beside it as a GNOME user starts it.
+Orca writes a line "SPEECH OUTPUT: '...'" to its debug file for every utterance, whether or not a speech
+server would voice it; the user is played with xdotool, at the keyboard and with the mouse. Both sessions
+hear the same scenario, so a phrase Orca says in one and not in the other fails there.
 
 Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing (a failure
 in the full check: tests/skip.py).
@@ -23,6 +27,7 @@ import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import a11y_test as a11y  # noqa: E402
+import gnome_desktop  # noqa: E402
 
 BUDGET = 100.0  # all waits of a run together, well inside the 120 s CTest allows
 START = 30.0  # the longest Orca may take to start, in seconds: it loads all its scripts first
@@ -91,6 +96,32 @@ class Speech:
         os.close(self._master)
         self._reader.join(5)
         self._log.close()
+
+
+class GnomeDesktop(gnome_desktop.GnomeDesktop, a11y.Desktop):
+    """The program's desktop in a GNOME Shell session, where mutter, not the test, gives the window that
+    opens the keyboard. Keys go through mutter, as a user's do. The pointer stays XTEST's on Xwayland: a
+    remote desktop pointer does not move the X pointer in a headless shell, so a click would land in the
+    middle of the screen whatever it aims at."""
+
+    def xdotool(self, *args):
+        if args[0] == "key":
+            self.keyboard.key(*args[1:])
+        elif args[0] == "type":
+            self.keyboard.type(*args[1:])
+        else:
+            super().xdotool(*args)
+
+    def focus_window(self, title):
+        a11y.wait_for(f'mutter makes "{title}" the active window',
+                      lambda: self.run(["xdotool", "getactivewindow", "getwindowname"]).strip() == title)
+
+
+# Each session: its desktop and what it needs beside the accessibility packages.
+SESSIONS = {
+    "plain": (a11y.Desktop, lambda: []),
+    "gnome": (GnomeDesktop, gnome_desktop.missing_packages),
+}
 
 
 def start_orca(desktop):
@@ -199,16 +230,23 @@ def run(checks, desktop, program):
 
 
 def main():
-    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: orca_test.py PATH_TO_OSTREL (an executable program)", file=sys.stderr)
+    args = sys.argv[1:]
+    session = "plain"
+    if len(args) == 3 and args[0] == "--session":
+        session = args[1]
+        args = args[2:]
+    if len(args) != 1 or session not in SESSIONS or not os.access(args[0], os.X_OK):
+        print(f"usage: orca_test.py [--session {'|'.join(SESSIONS)}] PATH_TO_OSTREL (an executable program)",
+              file=sys.stderr)
         return 2
-    program = os.path.abspath(sys.argv[1])
+    program = os.path.abspath(args[0])
+    desktop, session_packages = SESSIONS[session]
 
     needed = {"orca": "orca", "pgrep": "procps"}
-    missing = a11y.missing_packages() + [package for command, package in needed.items()
-                                         if not shutil.which(command)]
+    missing = a11y.missing_packages() + session_packages() + [
+        package for command, package in needed.items() if not shutil.which(command)]
     if missing:
-        return a11y.skip.missing("the screen reader test", missing)
+        return a11y.skip.missing(f"the screen reader test ({session} session)", missing)
     import gi
 
     gi.require_version("Atspi", "2.0")
@@ -218,7 +256,7 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
     a11y.run_deadline = time.monotonic() + BUDGET
 
-    return a11y.run_on_desktop(program, (run,))
+    return a11y.run_on_desktop(program, (run,), desktop())
 
 
 if __name__ == "__main__":
