@@ -104,6 +104,11 @@ class GnomeDesktop(gnome_desktop.GnomeDesktop, a11y.Desktop):
     remote desktop pointer does not move the X pointer in a headless shell, so a click would land in the
     middle of the screen whatever it aims at."""
 
+    def start(self):
+        began = time.monotonic()
+        super().start()
+        print(f"== the GNOME Shell session is ready after {time.monotonic() - began:.1f} s", flush=True)
+
     def xdotool(self, *args):
         if args[0] == "key":
             self.keyboard.key(*args[1:])
