@@ -80,26 +80,6 @@ class Desktop(VirtualDesktop):
     def __init__(self, window_manager=True, buses=False):
         super().__init__(window_manager=window_manager, buses=buses, wait=WAIT)
 
-    def window(self, title):
-        """The visible window of that title, or None."""
-        found = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"]).split()
-        return found[0] if found else None
-
-    def numbers(self, window, prop):
-        text = self.run(["xprop"] + (["-root"] if window is None else ["-id", window]) + [prop])
-        if "=" not in text:
-            return None
-        return [int(n) for n in text.split("=", 1)[1].replace(",", " ").split()]
-
-    def client(self, window):
-        """The window's inside: left, top, width, height on the screen."""
-        info = {}
-        for line in self.run(["xwininfo", "-id", window]).splitlines():
-            if ":" in line:
-                key, value = line.strip().split(":", 1)
-                info[key] = value.strip()
-        return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-
     def screenshot(self):
         """The whole screen, as a function giving the (r, g, b) of a pixel."""
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
