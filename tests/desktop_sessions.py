@@ -21,7 +21,7 @@ import os
 import re
 import shutil
 import subprocess
-import time
+import threading
 
 from virtual_desktop import OPENBOX, POLL, StartError, VirtualDesktop, wait_for
 
@@ -53,6 +53,15 @@ class Session(VirtualDesktop):
 
     name = "session"
     wayland = False
+
+    def window(self, title):
+        """The visible client window of that title, or None. Some window managers name their frames after
+        the client (mutter 48's frames client does), so only the windows it manages count."""
+        managed = set(self.run(["xprop", "-root", "_NET_CLIENT_LIST"]).split("#", 1)[-1].replace(",", " ").split())
+        for window in self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"]).split():
+            if hex(int(window)) in managed:
+                return window
+        return None
 
     def keys(self, *keys):
         """Presses each key or combination (xdotool's names: "alt+c", "Return") in turn."""
@@ -228,16 +237,56 @@ class KWinWayland(WaylandSession):
         # its own has none.
         binary = os.path.join(self.root, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), binary)
-        self.env.update(XDG_CURRENT_DESKTOP="KDE", KDE_FULL_SESSION="true", KDE_SESSION_VERSION="6")
+        self.env["XDG_CURRENT_DESKTOP"] = "KDE"
         width, height = self.size
         kwin = self.spawn("kwin_wayland", [binary, "--virtual", "--width", str(width), "--height", str(height),
-                                           "--xwayland", "--socket", "wayland-ostrel", "--no-lockscreen"])
+                                           "--xwayland", "--socket", "wayland-ostrel", "--no-lockscreen"],
+                          env=self.env_with(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1"))
         self.env["WAYLAND_DISPLAY"] = "wayland-ostrel"
         self._take_xwayland(kwin)
 
     def keys(self, *keys):
-        # XTEST keys reach only Xwayland's clients, not kwin's own bindings.
-        super().keys(*keys)
+        # XTEST keys reach only Xwayland's clients, never kwin's own bindings; for those, kwin's shortcut
+        # is invoked by name, as the key would invoke it.
+        for key in keys:
+            if key.lower() == "alt+f4":
+                self.run(["gdbus", "call", "--session", "--dest", "org.kde.kglobalaccel", "--object-path",
+                          "/component/kwin", "--method", "org.kde.kglobalaccel.Component.invokeShortcut",
+                          "Window Close"])
+            else:
+                super().keys(key)
+
+    def screenshot_file(self, path):
+        """Saves what kwin shows, through its own screenshot interface (which the compositor was told to
+        answer without asking whose the caller is)."""
+        from gi.repository import Gio, GLib
+
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        bus = Gio.DBusConnection.new_for_address_sync(self.env["DBUS_SESSION_BUS_ADDRESS"], flags)
+        read_end, write_end = os.pipe()
+        chunks = []
+        # kwin writes the picture while the call may still wait, so the pipe is emptied beside it.
+        reader = threading.Thread(target=lambda: chunks.extend(iter(lambda: os.read(read_end, 1 << 16), b"")))
+        reader.start()
+        try:
+            fds = Gio.UnixFDList.new_from_array([write_end])
+            reply, _ = bus.call_with_unix_fd_list_sync(
+                "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureWorkspace",
+                GLib.Variant("(a{sv}h)", ({}, 0)), GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE,
+                int(self.wait * 1000), fds, None)
+        finally:
+            os.close(write_end)
+            reader.join(self.wait)
+            os.close(read_end)
+        image = reply.unpack()[0]
+        raw = path + ".bgra"
+        with open(raw, "wb") as f:
+            f.write(b"".join(chunks))
+        # QImage's 32-bit formats keep each pixel as B, G, R, A in memory.
+        subprocess.run(["convert", "-size", f"{image['stride'] // 4}x{image['height']}", "-depth", "8",
+                        f"bgra:{raw}", "-crop", f"{image['width']}x{image['height']}+0+0", "-alpha", "off",
+                        path], capture_output=True, timeout=self.wait, check=True)
+        os.remove(raw)
 
 
 def _screenshot_file(session, path):
@@ -289,13 +338,13 @@ def start_x11(name, size=SIZE):
     return session
 
 
-def sessions():
-    """Every session this release offers, as (name, starter) in order."""
-    table = [(GnomeWayland.name, start_gnome_wayland), (KWinWayland.name, start_kwin_wayland)]
-    for name in X11_MANAGERS:
+def sessions(size=SIZE):
+    """Every session this release offers, as (name, session not yet started) in order."""
+    table = [(GnomeWayland.name, GnomeWayland(screen=size)), (KWinWayland.name, KWinWayland(screen=size))]
+    for name, argv in X11_MANAGERS.items():
         if name.startswith("GNOME, Xorg") and not gnome_on_xorg():
             continue
-        table.append((name, lambda name=name, size=SIZE: start_x11(name, size)))
+        table.append((name, X11Session(name, argv, screen=size)))
     return table
 
 

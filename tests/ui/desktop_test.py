@@ -207,14 +207,16 @@ def placement(desktop, window, framed):
         "centred": centred,
         "inside": inside,
         "origin": (left, top),
+        "offset": (centre[0] - middle[0], centre[1] - middle[1]),
         "extents": f"frame extents {extents}",
         "where": f"frame {frame[2]}x{frame[3]} at ({frame[0]}, {frame[1]}) is centred in the work area {area} "
                  f"(centre {centre}, middle {middle})",
     }
 
 
-def check_centred(checks, desktop, window, name, framed, wait=0.0):
-    """Checks the window's place; with a wait, the place it reaches within that time."""
+def check_centred(checks, desktop, window, name, framed, wait=0.0, offset=False):
+    """Checks the window's place; with a wait, the place it reaches within that time. Answers the
+    window's origin, and with offset also how far its frame's centre lies from the work area's."""
     end = time.monotonic() + wait
     found = placement(desktop, window, framed)
     while not (found["framed"] and found["centred"]) and time.monotonic() < end:
@@ -223,7 +225,7 @@ def check_centred(checks, desktop, window, name, framed, wait=0.0):
     checks.check(found["framed"], f"{name}: {found['extents']}")
     checks.check(found["centred"], f"{name}: {found['where']}")
     checks.check(found["inside"], f"{name}: frame lies in the work area")
-    return found["origin"]
+    return found["origin"] if not offset else (found["origin"], found["offset"])
 
 
 def settled(desktop, box, what):
