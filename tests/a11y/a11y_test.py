@@ -110,8 +110,8 @@ class Checks:
 class Desktop(VirtualDesktop):
     """The private X server and buses of one run, and every process started in them."""
 
-    def __init__(self):
-        super().__init__(buses=True, wait=WAIT)
+    def __init__(self, **options):
+        super().__init__(**{"buses": True, "wait": WAIT, **options})
 
     def start(self):
         super().start()

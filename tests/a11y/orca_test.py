@@ -6,7 +6,7 @@ Usage: orca_test.py [--session SESSION] PATH_TO_OSTREL
 
 SESSION is where the program and Orca run, one of SESSIONS below:
   plain  (the default) the virtual X server and buses a11y_test.py sets up, with no window manager;
-  gnome  a GNOME Shell session on Wayland (tests/gnome_desktop.py), the program an X client of its
+  gnome  a GNOME Shell session on Wayland (tests/desktop_sessions.py), the program an X client of its
          Xwayland, and Orca beside it as a GNOME user starts it.
 Orca writes a line "SPEECH OUTPUT: '...'" to its debug file for every utterance, whether or not a speech
 server would voice it; the user is played with xdotool, at the keyboard and with the mouse. Both sessions
@@ -27,7 +27,7 @@ import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import a11y_test as a11y  # noqa: E402
-import gnome_desktop  # noqa: E402
+import desktop_sessions  # noqa: E402
 
 BUDGET = 100.0  # all waits of a run together, well inside the 120 s CTest allows
 START = 30.0  # the longest Orca may take to start, in seconds: it loads all its scripts first
@@ -98,11 +98,13 @@ class Speech:
         self._log.close()
 
 
-class GnomeDesktop(gnome_desktop.GnomeDesktop, a11y.Desktop):
+class GnomeDesktop(desktop_sessions.GnomeWayland, a11y.Desktop):
     """The program's desktop in a GNOME Shell session, where mutter, not the test, gives the window that
-    opens the keyboard. Keys go through mutter, as a user's do. The pointer stays XTEST's on Xwayland: a
-    remote desktop pointer does not move the X pointer in a headless shell, so a click would land in the
-    middle of the screen whatever it aims at."""
+    opens the keyboard. Keys go through mutter, as a user's do, and so reach Orca's keyboard monitor as
+    well. The pointer stays XTEST's on Xwayland: a remote desktop pointer does not move the X pointer in a
+    headless shell, so a click would land in the middle of the screen whatever it aims at."""
+
+    accessibility = True
 
     def start(self):
         began = time.monotonic()
@@ -111,21 +113,26 @@ class GnomeDesktop(gnome_desktop.GnomeDesktop, a11y.Desktop):
 
     def xdotool(self, *args):
         if args[0] == "key":
-            self.keyboard.key(*args[1:])
+            self.keys(*args[1:])
         elif args[0] == "type":
-            self.keyboard.type(*args[1:])
+            self.keys(*args[1])
         else:
             super().xdotool(*args)
 
     def focus_window(self, title):
         a11y.wait_for(f'mutter makes "{title}" the active window',
-                      lambda: self.run(["xdotool", "getactivewindow", "getwindowname"]).strip() == title)
+                      lambda: self.window(title) not in (None, "") and self.active() == self.window(title))
+
+
+def gnome_packages():
+    return sorted({desktop_sessions.PACKAGES[p] for p in ("gnome-shell", "Xwayland", "xprop", "gdbus")
+                   if not shutil.which(p)})
 
 
 # Each session: its desktop and what it needs beside the accessibility packages.
 SESSIONS = {
     "plain": (a11y.Desktop, lambda: []),
-    "gnome": (GnomeDesktop, gnome_desktop.missing_packages),
+    "gnome": (GnomeDesktop, gnome_packages),
 }
 
 
