@@ -158,8 +158,9 @@ class GnomeWayland(WaylandSession):
         self._take_xwayland(shell)
         self._wait_for("the shell answers on the session bus", shell, lambda remaining: self._shell("Mode"))
         self._remote = RemoteKeyboard(self)
-        self._overview_seen = False
-        # As after a login, the shell shows its overview; a user leaves it with Escape.
+        # As after a login, the shell shows its overview once it has started; a user leaves it with Escape.
+        self._wait_for("the shell shows its overview", shell,
+                       lambda remaining: self._shell("OverviewActive") == "(<true>,)")
         self._wait_for("Escape leaves the overview", shell, self._leave_overview)
 
     def _shell(self, prop):
@@ -169,11 +170,8 @@ class GnomeWayland(WaylandSession):
         return reply.strip() or None
 
     def _leave_overview(self, remaining):
-        # The shell answers on the bus well before it opens the overview: until it has, there is nothing
-        # to leave, and a window opened then would open in the overview.
-        if self._shell("OverviewActive") != "(<true>,)":
-            return self._overview_seen
-        self._overview_seen = True
+        if self._shell("OverviewActive") == "(<false>,)":
+            return True
         # The first event of a new remote desktop session can be lost, so Escape goes again until the
         # overview has gone.
         self._remote.press("Escape")

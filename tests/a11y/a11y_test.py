@@ -110,6 +110,10 @@ class Checks:
 class Desktop(VirtualDesktop):
     """The private X server and buses of one run, and every process started in them."""
 
+    # How the program reaches the display: as an X client. Qt 6.4 builds its AT-SPI bridge only in the
+    # xcb platform plugin.
+    platform = {"QT_QPA_PLATFORM": "xcb"}
+
     def __init__(self, **options):
         super().__init__(**{"buses": True, "wait": WAIT, **options})
 
@@ -128,7 +132,7 @@ class Desktop(VirtualDesktop):
         if preference is not None:
             with open(os.path.join(folder, "mivo.dat"), "wb") as pref:
                 pref.write(preference)
-        env = self.env_with(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env = self.env_with(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **self.platform)
         return self.spawn(name, [program], cwd=folder, env=env), folder
 
     def xdotool(self, *args):

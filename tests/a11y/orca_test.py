@@ -7,7 +7,9 @@ Usage: orca_test.py [--session SESSION] PATH_TO_OSTREL
 SESSION is where the program and Orca run, one of SESSIONS below:
   plain  (the default) the virtual X server and buses a11y_test.py sets up, with no window manager;
   gnome  a GNOME Shell session on Wayland (tests/desktop_sessions.py), the program an X client of its
-         Xwayland, and Orca beside it as a GNOME user starts it.
+         Xwayland, and Orca beside it as a GNOME user starts it;
+  gnome-wayland  the same session, the program a native Wayland client, as where no X server can be
+         reached; driven by keys alone.
 Orca writes a line "SPEECH OUTPUT: '...'" to its debug file for every utterance, whether or not a speech
 server would voice it; the user is played with xdotool, at the keyboard and with the mouse. Both sessions
 hear the same scenario, so a phrase Orca says in one and not in the other fails there.
@@ -20,6 +22,7 @@ import os
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import threading
 import time
@@ -124,6 +127,30 @@ class GnomeDesktop(desktop_sessions.GnomeWayland, a11y.Desktop):
                       lambda: self.window(title) not in (None, "") and self.active() == self.window(title))
 
 
+class GnomeWaylandDesktop(GnomeDesktop):
+    """The program as a native Wayland client of the shell, as where no X server can be reached. XTEST
+    reaches no Wayland client, and the headless shell's remote desktop pointer cannot be placed, so the
+    user has the keys only."""
+
+    platform = {"QT_QPA_PLATFORM": "wayland", "DISPLAY": None, "XAUTHORITY": None}
+    clicks = False
+
+    def focus_window(self, title):
+        def active():
+            return any(window.get_name() == title and a11y.has_state(window, a11y.Atspi.StateType.ACTIVE)
+                       for app in a11y.children(a11y.Atspi.get_desktop(0)) for window in a11y.children(app))
+
+        # No X server knows the window: the program tells which of its windows is active.
+        a11y.wait_for(f'mutter makes "{title}" the active window', active)
+
+
+def installed(package):
+    """Whether a library package is installed, asked of dpkg: its paths differ by architecture and release."""
+    status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", package], capture_output=True, text=True,
+                            timeout=a11y.WAIT)
+    return status.stdout.endswith("installed")
+
+
 def gnome_packages():
     return sorted({desktop_sessions.PACKAGES[p] for p in ("gnome-shell", "Xwayland", "xprop", "gdbus")
                    if not shutil.which(p)})
@@ -133,6 +160,8 @@ def gnome_packages():
 SESSIONS = {
     "plain": (a11y.Desktop, lambda: []),
     "gnome": (GnomeDesktop, gnome_packages),
+    "gnome-wayland": (GnomeWaylandDesktop,
+                      lambda: gnome_packages() + ([] if installed("qt6-wayland") else ["qt6-wayland"])),
 }
 
 
@@ -180,6 +209,7 @@ def run(checks, desktop, program):
     # Orca names a role as the accessibility bus does: "push button" up to at-spi2-core 2.46 (Debian 12),
     # "button" since 2.56 (Debian 13).
     button = a11y.Atspi.role_get_name(a11y.Atspi.Role.PUSH_BUTTON)
+    clicks = getattr(desktop, "clicks", True)
     speech = start_orca(desktop)
     try:
         process, _ = desktop.start_program(program, "calculator", a11y.NOTICE_SKIPPED)
@@ -208,14 +238,18 @@ def run(checks, desktop, program):
         hears("Shift+Tab twice reaches Calculate", f"Calculate {button}", "key", "shift+Tab", "shift+Tab")
         hears("Space on Calculate", RESULTS_133, "key", "space")
         hears("Enter on Calculate", RESULTS_133, "key", "Return")
-        hears("a click on Calculate", RESULTS_133, "click", calculate)
+        if clicks:
+            hears("a click on Calculate", RESULTS_133, "click", calculate)
 
         hears("Tab three times reaches the list", "Multipliers", "key", "Tab", "Tab", "Tab")
         hears("Down chooses the second multiplier", "3.5, CPU 465.5 megahertz", "key", "Down")
         hears("Down again chooses the third", "4, CPU 532 megahertz", "key", "Down")
         item = a11y.wait_for("the multiplier 4.5 is listed",
                              lambda: a11y.children(multipliers)[a11y.MULTIPLIERS.index("4.5")])
-        hears("a click on 4.5", "4.5, CPU 598.5 megahertz", "click", item)
+        if clicks:
+            hears("a click on 4.5", "4.5, CPU 598.5 megahertz", "click", item)
+        else:
+            hears("Down again chooses 4.5", "4.5, CPU 598.5 megahertz", "key", "Down")
 
         hears("Tab reaches the step up button", f"Bus speed up {button}", "key", "Tab")
         hears("Space on the step up button", "Bus speed 134 megahertz", "key", "space")
