@@ -110,8 +110,7 @@ class Checks:
 class Desktop(VirtualDesktop):
     """The private X server and buses of one run, and every process started in them."""
 
-    # How the program reaches the display: as an X client. Qt 6.4 builds its AT-SPI bridge only in the
-    # xcb platform plugin.
+    # How the program reaches the display: as an X client, as wherever an X server can be reached.
     platform = {"QT_QPA_PLATFORM": "xcb"}
 
     def __init__(self, **options):
