@@ -110,7 +110,7 @@ class Checks:
 class Desktop(VirtualDesktop):
     """The private X server and buses of one run, and every process started in them."""
 
-    # How the program reaches the display: as an X client, as wherever an X server can be reached.
+    # The program runs as an X client of the desktop's X server.
     platform = {"QT_QPA_PLATFORM": "xcb"}
 
     def __init__(self, **options):

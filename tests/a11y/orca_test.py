@@ -11,8 +11,9 @@ SESSION is where the program and Orca run, one of SESSIONS below:
   gnome-wayland  the same session, the program a native Wayland client, as where no X server can be
          reached; driven by keys alone.
 Orca writes a line "SPEECH OUTPUT: '...'" to its debug file for every utterance, whether or not a speech
-server would voice it; the user is played with xdotool, at the keyboard and with the mouse. Both sessions
-hear the same scenario, so a phrase Orca says in one and not in the other fails there.
+server would voice it; the user is played at the keyboard and with the mouse by xdotool (in GNOME the keys
+by mutter's remote desktop). Every session hears the same scenario, so a phrase Orca says in one and not in
+another fails there.
 
 Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing (a failure
 in the full check: tests/skip.py).
