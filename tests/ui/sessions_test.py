@@ -42,7 +42,7 @@ from keys_test import DIVIDERS_133, HEADING, clipboard  # noqa: E402
 from virtual_desktop import StartError  # noqa: E402
 
 CORES = 2
-PROGRAMS = {"xclip": "xclip", "xwininfo": "x11-utils", "import": "imagemagick"}
+PROGRAMS = {"xclip": "xclip", "xwininfo": "x11-utils"}
 # What Ctrl+C copies for 133 MHz with x4.5 chosen, and the start of what it copies for 100 MHz.
 COPIED_133 = "133" + HEADING + DIVIDERS_133 + "CPU x4.5 = 598.5 Mhz\n"
 COPIED_100 = "100" + HEADING + "PCI 1/2 = 50\nPCI 1/3 = 33\nPCI 1/4 = 25\nAGP 1/1 = 100\nAGP 2/3 = 66\nAGP 1/2 = 50\n"
@@ -118,13 +118,24 @@ def in_session(checks, session, program, pictures):
     _, row["notice"] = check_centred(checks, session, notice, f"{session.name}: notice", framed=False,
                                      wait=WAIT, offset=True)
     active = at_hand(checks, session, notice, f"{session.name}: notice")
-    session.keys("Return")  # OK has the focus
+    if session.typed:
+        session.keys("Return")  # OK has the focus
+    else:
+        # The calculator as it opens once OK has been pressed before.
+        session.stop(run.process)
+        run = Run(session, program, pref=" 1 \r\n")
     main = wait_for("the calculator appears", lambda: session.window("Ostrel"))
     _, row["calculator"] = check_centred(checks, session, main, f"{session.name}: calculator", framed=True,
                                          wait=WAIT, offset=True)
     active = at_hand(checks, session, main, f"{session.name}: calculator") and active
 
     keys = []
+    if not session.typed:
+        print(f"NOTE    {session.name}: the test's keys do not reach the windows here (XTEST); keys and clicks "
+              "not driven", flush=True)
+        session.stop(run.process)
+        row.update(active=active, keys=None)
+        return row
 
     def key_check(ok, what):
         keys.append(ok)
@@ -180,7 +191,11 @@ def picture(session, path):
 
     if os.path.exists(path):
         os.remove(path)
-    wait_for(f"{session.name}: the screen settles for {path}", same)
+    # A picture is for the eye, and no check: where a desktop refuses it, that is said and the test goes on.
+    try:
+        wait_for(f"{session.name}: the screen settles for {path}", same)
+    except Exception as e:  # noqa: BLE001 (D-Bus, ImageMagick and deadline errors alike)
+        print(f"picture {path} not taken: {e}", flush=True)
 
 
 def slug(name):
@@ -202,7 +217,12 @@ def main():
         return 1
     program, wanted = os.path.abspath(args[0]), args[1:]
     missing = desktop_sessions.missing_packages()
-    missing += [package for command, package in PROGRAMS.items() if not shutil.which(command)]
+    programs = dict(PROGRAMS, **({"import": "imagemagick", "convert": "imagemagick"} if pictures else {}))
+    missing += [package for command, package in programs.items() if not shutil.which(command)]
+    try:
+        import gi  # noqa: F401  (mutter's remote desktop and kwin's screenshots are asked through it)
+    except ImportError:
+        missing.append("python3-gi")
     if missing:
         return skip.missing("the sessions test", missing)
     # Two cores, as the CI machine and many a laptop have: on many idle cores a window manager wins races
