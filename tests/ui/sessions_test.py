@@ -151,7 +151,7 @@ def in_session(checks, session, program, pictures):
     text = copy(session, COPIED_133)
     key_check(text == COPIED_133, f"{session.name}: typing, Alt+C, the list and Ctrl+C copy {text!r}")
     if pictures:
-        picture(session, os.path.join(pictures, f"{slug(session.name)}-1x.png"))
+        picture(session, os.path.join(pictures, f"{slug(session.name)}-1x.png"), main)
     if session.name == desktop_sessions.GnomeWayland.name:
         session.keys("shift+Tab", "ctrl+a", "1", "0", "0", "alt+c")
         copy(session, "100")
@@ -172,7 +172,7 @@ def in_session(checks, session, program, pictures):
                                             framed=True, wait=WAIT, offset=True)
     active = at_hand(checks, session, main, f"{session.name}: calculator at 2x") and active
     if pictures:
-        picture(session, os.path.join(pictures, f"{slug(session.name)}-2x.png"))
+        picture(session, os.path.join(pictures, f"{slug(session.name)}-2x.png"), main)
     session.keys("alt+F4")
     status = run.ended()
     key_check(status == 0, f"{session.name}: Alt+F4 ends the program: {status}")
@@ -181,9 +181,10 @@ def in_session(checks, session, program, pictures):
     return row
 
 
-def picture(session, path):
+def picture(session, path, window):
     """Saves the screen once two screenshots in a row are the same: a compositor may show a window's last
-    drawing a frame later."""
+    drawing a frame later. Where the compositor refuses a screenshot, the window's own contents are saved
+    from the X server instead, without the frame the compositor draws."""
     def same():
         before = open(path, "rb").read() if os.path.exists(path) else None
         session.screenshot_file(path)
@@ -195,7 +196,9 @@ def picture(session, path):
     try:
         wait_for(f"{session.name}: the screen settles for {path}", same)
     except Exception as e:  # noqa: BLE001 (D-Bus, ImageMagick and deadline errors alike)
-        print(f"picture {path} not taken: {e}", flush=True)
+        print(f"picture {path}: the compositor gave none ({e}); the window alone instead", flush=True)
+        subprocess.run(["import", "-window", window, path], env=session.env, capture_output=True,
+                       timeout=WAIT)
 
 
 def slug(name):
