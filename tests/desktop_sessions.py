@@ -17,12 +17,14 @@ the shell's own bindings (Escape in the overview, Alt+F4) see them; elsewhere by
 reaches the X window manager, and under KWin on Wayland reaches only the X clients of Xwayland.
 """
 
+import glob
 import os
 import re
 import shutil
 import subprocess
 import threading
 
+import virtual_desktop
 from virtual_desktop import OPENBOX, POLL, StartError, VirtualDesktop, wait_for
 
 SIZE = (1024, 768)
@@ -49,10 +51,12 @@ KEYSYMS = {"Return": 0xFF0D, "Tab": 0xFF09, "Escape": 0xFF1B, "space": 0x20, "Do
 
 
 class Session(VirtualDesktop):
-    """A desktop session; name says which, for reports."""
+    """A desktop session; name says which, for reports. typed is False where the test's keys cannot reach
+    the windows."""
 
     name = "session"
     wayland = False
+    typed = True
 
     def window(self, title):
         """The visible client window of that title, or None. Some window managers name their frames after
@@ -84,11 +88,27 @@ class Session(VirtualDesktop):
 
 
 class X11Session(Session):
-    """An X11 window manager on Xvfb, with a session bus and the accessibility bus."""
+    """An X11 window manager on Xvfb, with a session bus and the accessibility bus, and the desktop's name
+    and session type in the environment as its session sets them."""
 
     def __init__(self, name, argv, screen=SIZE, **options):
         super().__init__(screen=f"{screen[0]}x{screen[1]}x24", window_manager=argv, buses=True, **options)
         self.name = name
+
+    def _start(self):
+        self._folders()
+        self.env.update(XDG_SESSION_TYPE="x11", XDG_CURRENT_DESKTOP=DESKTOP_NAMES[self.name])
+        self._start_x_server()
+        self._start_buses()
+        # Plasma 6 keeps its global shortcuts (Alt+F4 among them) in a service of their own, which its
+        # session starts before kwin; Plasma 5's kwin_x11 holds them itself.
+        for helper in glob.glob("/usr/lib/*/libexec/kglobalacceld") if self.name == PLASMA_X11 else ():
+            self.spawn("kglobalacceld", [helper])
+            self._wait_for("kglobalacceld takes its name", self.processes[-1],
+                           lambda remaining: "org.kde.kglobalaccel" in self.run(
+                               ["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                                "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.ListNames"]))
+        self._start_window_manager(list(self.window_manager))
 
 
 class WaylandSession(Session):
@@ -244,11 +264,50 @@ class KWinWayland(WaylandSession):
         shutil.copy(shutil.which("kwin_wayland"), binary)
         self.env["XDG_CURRENT_DESKTOP"] = "KDE"
         width, height = self.size
+        # kwin starts its Xwayland once an X client comes, and tells where to the program it runs as the
+        # session; that one writes it down and stays as long as the session.
+        told = os.path.join(self.runtime, "x-display")
+        session = os.path.join(self.root, "session.sh")
+        with open(session, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s %s\\n" "$DISPLAY" "$XAUTHORITY" >"{told}.new"\n'
+                    f'mv "{told}.new" "{told}"\nexec sleep infinity\n')
+        os.chmod(session, 0o755)
         kwin = self.spawn("kwin_wayland", [binary, "--virtual", "--width", str(width), "--height", str(height),
-                                           "--xwayland", "--socket", "wayland-ostrel", "--no-lockscreen"],
+                                           "--xwayland", "--socket", "wayland-ostrel", "--no-lockscreen",
+                                           "--exit-with-session", session],
                           env=self.env_with(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1"))
         self.env["WAYLAND_DISPLAY"] = "wayland-ostrel"
-        self._take_xwayland(kwin)
+        display = self._wait_for("kwin tells its X display", kwin,
+                                 lambda remaining: os.path.exists(told) and open(told).read().split())
+        self.display = self.env["DISPLAY"] = display[0]
+        if len(display) > 1:
+            self.env["XAUTHORITY"] = display[1]
+
+    def _start(self):
+        super()._start()
+        self.typed = self._typing_reaches()
+
+    def _typing_reaches(self):
+        """Whether XTEST keys reach an X client that has the focus. kwin 6.7's Xwayland hands XTEST events
+        to the compositor, which drops them; kwin 5.27 and 6.3 deliver them."""
+        probe = self.spawn("xev", ["stdbuf", "-oL", "xev", "-name", "ostrel-keys", "-event", "keyboard",
+                                   "-event", "focus"])
+
+        def log():
+            with open(probe.log, errors="replace") as f:
+                return f.read()
+
+        try:
+            self._wait_for("the probe window has the focus", probe, lambda remaining: "FocusIn event" in log())
+            self.run(["xdotool", "key", "a"])
+            try:
+                # A key that arrives does so at once; three seconds tell one that never will.
+                return wait_for("a key reaches the probe window", lambda: "KeyPress event" in log(), 3.0, POLL,
+                                StartError)
+            except StartError:
+                return False
+        finally:
+            self.stop(probe)
 
     def keys(self, *keys):
         # XTEST keys reach only Xwayland's clients, never kwin's own bindings; for those, kwin's shortcut
@@ -274,13 +333,14 @@ class KWinWayland(WaylandSession):
         reader = threading.Thread(target=lambda: chunks.extend(iter(lambda: os.read(read_end, 1 << 16), b"")))
         reader.start()
         try:
+            # The list owns the write end from here, and closes it when it goes.
             fds = Gio.UnixFDList.new_from_array([write_end])
             reply, _ = bus.call_with_unix_fd_list_sync(
                 "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureWorkspace",
                 GLib.Variant("(a{sv}h)", ({}, 0)), GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE,
                 int(self.wait * 1000), fds, None)
         finally:
-            os.close(write_end)
+            del fds
             reader.join(self.wait)
             os.close(read_end)
         image = reply.unpack()[0]
@@ -302,6 +362,7 @@ def _screenshot_file(session, path):
 
 Session.screenshot_file = _screenshot_file
 
+PLASMA_X11 = "Plasma, X11 (kwin_x11)"
 # The X11 window managers the Debian installer's desktops run, by desktop, as their sessions start them.
 X11_MANAGERS = {
     "Xfce (xfwm4)": ("xfwm4", "--replace"),
@@ -309,10 +370,15 @@ X11_MANAGERS = {
     "MATE (marco)": ("marco", "--replace"),
     "LXDE, LXQt (openbox)": OPENBOX,
     "GNOME Flashback (metacity)": ("metacity", "--replace"),
-    "Plasma, X11 (kwin_x11)": ("kwin_x11", "--replace"),
+    PLASMA_X11: ("kwin_x11", "--replace"),
     "GNOME, Xorg (mutter)": ("mutter", "--x11", "--replace"),
     "IceWM": ("icewm",),
 }
+
+# XDG_CURRENT_DESKTOP as each desktop's session sets it.
+DESKTOP_NAMES = {"Xfce (xfwm4)": "XFCE", "Cinnamon (muffin)": "X-Cinnamon", "MATE (marco)": "MATE",
+                 "LXDE, LXQt (openbox)": "LXDE", "GNOME Flashback (metacity)": "GNOME-Flashback:GNOME",
+                 PLASMA_X11: "KDE", "GNOME, Xorg (mutter)": "GNOME", "IceWM": "ICEWM"}
 
 
 def gnome_on_xorg():
@@ -357,4 +423,5 @@ def missing_packages():
     """The Debian packages the sessions need that are not installed."""
     programs = ["gnome-shell", "Xwayland", "kwin_wayland", "xdotool", "xprop", "gdbus"]
     programs += [argv[0] for argv in X11_MANAGERS.values()]
-    return sorted({PACKAGES[p] for p in programs if not shutil.which(p)})
+    missing = {PACKAGES[p] for p in programs if not shutil.which(p)}
+    return sorted(missing.union(virtual_desktop.missing_packages(window_manager=True, buses=True)))

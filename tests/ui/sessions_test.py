@@ -42,7 +42,7 @@ from keys_test import DIVIDERS_133, HEADING, clipboard  # noqa: E402
 from virtual_desktop import StartError  # noqa: E402
 
 CORES = 2
-PROGRAMS = {"xclip": "xclip", "xwininfo": "x11-utils", "import": "imagemagick"}
+PROGRAMS = {"xclip": "xclip", "xwininfo": "x11-utils"}
 # What Ctrl+C copies for 133 MHz with x4.5 chosen, and the start of what it copies for 100 MHz.
 COPIED_133 = "133" + HEADING + DIVIDERS_133 + "CPU x4.5 = 598.5 Mhz\n"
 COPIED_100 = "100" + HEADING + "PCI 1/2 = 50\nPCI 1/3 = 33\nPCI 1/4 = 25\nAGP 1/1 = 100\nAGP 2/3 = 66\nAGP 1/2 = 50\n"
@@ -118,13 +118,24 @@ def in_session(checks, session, program, pictures):
     _, row["notice"] = check_centred(checks, session, notice, f"{session.name}: notice", framed=False,
                                      wait=WAIT, offset=True)
     active = at_hand(checks, session, notice, f"{session.name}: notice")
-    session.keys("Return")  # OK has the focus
+    if session.typed:
+        session.keys("Return")  # OK has the focus
+    else:
+        # The calculator as it opens once OK has been pressed before.
+        session.stop(run.process)
+        run = Run(session, program, pref=" 1 \r\n")
     main = wait_for("the calculator appears", lambda: session.window("Ostrel"))
     _, row["calculator"] = check_centred(checks, session, main, f"{session.name}: calculator", framed=True,
                                          wait=WAIT, offset=True)
     active = at_hand(checks, session, main, f"{session.name}: calculator") and active
 
     keys = []
+    if not session.typed:
+        print(f"NOTE    {session.name}: the test's keys do not reach the windows here (XTEST); keys and clicks "
+              "not driven", flush=True)
+        session.stop(run.process)
+        row.update(active=active, keys=None)
+        return row
 
     def key_check(ok, what):
         keys.append(ok)
@@ -140,7 +151,7 @@ def in_session(checks, session, program, pictures):
     text = copy(session, COPIED_133)
     key_check(text == COPIED_133, f"{session.name}: typing, Alt+C, the list and Ctrl+C copy {text!r}")
     if pictures:
-        picture(session, os.path.join(pictures, f"{slug(session.name)}-1x.png"))
+        picture(session, os.path.join(pictures, f"{slug(session.name)}-1x.png"), main)
     if session.name == desktop_sessions.GnomeWayland.name:
         session.keys("shift+Tab", "ctrl+a", "1", "0", "0", "alt+c")
         copy(session, "100")
@@ -161,7 +172,7 @@ def in_session(checks, session, program, pictures):
                                             framed=True, wait=WAIT, offset=True)
     active = at_hand(checks, session, main, f"{session.name}: calculator at 2x") and active
     if pictures:
-        picture(session, os.path.join(pictures, f"{slug(session.name)}-2x.png"))
+        picture(session, os.path.join(pictures, f"{slug(session.name)}-2x.png"), main)
     session.keys("alt+F4")
     status = run.ended()
     key_check(status == 0, f"{session.name}: Alt+F4 ends the program: {status}")
@@ -170,9 +181,10 @@ def in_session(checks, session, program, pictures):
     return row
 
 
-def picture(session, path):
+def picture(session, path, window):
     """Saves the screen once two screenshots in a row are the same: a compositor may show a window's last
-    drawing a frame later."""
+    drawing a frame later. Where the compositor refuses a screenshot, the window's own contents are saved
+    from the X server instead, without the frame the compositor draws."""
     def same():
         before = open(path, "rb").read() if os.path.exists(path) else None
         session.screenshot_file(path)
@@ -180,7 +192,13 @@ def picture(session, path):
 
     if os.path.exists(path):
         os.remove(path)
-    wait_for(f"{session.name}: the screen settles for {path}", same)
+    # A picture is for the eye, and no check: where a desktop refuses it, that is said and the test goes on.
+    try:
+        wait_for(f"{session.name}: the screen settles for {path}", same)
+    except Exception as e:  # noqa: BLE001 (D-Bus, ImageMagick and deadline errors alike)
+        print(f"picture {path}: the compositor gave none ({e}); the window alone instead", flush=True)
+        subprocess.run(["import", "-window", window, path], env=session.env, capture_output=True,
+                       timeout=WAIT)
 
 
 def slug(name):
@@ -202,7 +220,12 @@ def main():
         return 1
     program, wanted = os.path.abspath(args[0]), args[1:]
     missing = desktop_sessions.missing_packages()
-    missing += [package for command, package in PROGRAMS.items() if not shutil.which(command)]
+    programs = dict(PROGRAMS, **({"import": "imagemagick", "convert": "imagemagick"} if pictures else {}))
+    missing += [package for command, package in programs.items() if not shutil.which(command)]
+    try:
+        import gi  # noqa: F401  (mutter's remote desktop and kwin's screenshots are asked through it)
+    except ImportError:
+        missing.append("python3-gi")
     if missing:
         return skip.missing("the sessions test", missing)
     # Two cores, as the CI machine and many a laptop have: on many idle cores a window manager wins races
