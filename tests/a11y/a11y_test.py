@@ -110,8 +110,11 @@ class Checks:
 class Desktop(VirtualDesktop):
     """The private X server and buses of one run, and every process started in them."""
 
-    def __init__(self):
-        super().__init__(buses=True, wait=WAIT)
+    # The program runs as an X client of the desktop's X server.
+    platform = {"QT_QPA_PLATFORM": "xcb"}
+
+    def __init__(self, **options):
+        super().__init__(**{"buses": True, "wait": WAIT, **options})
 
     def start(self):
         super().start()
@@ -128,7 +131,7 @@ class Desktop(VirtualDesktop):
         if preference is not None:
             with open(os.path.join(folder, "mivo.dat"), "wb") as pref:
                 pref.write(preference)
-        env = self.env_with(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env = self.env_with(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **self.platform)
         return self.spawn(name, [program], cwd=folder, env=env), folder
 
     def xdotool(self, *args):
@@ -557,11 +560,12 @@ def main():
     return run_on_desktop(program, (run_calculator, run_focus, run_notice))
 
 
-def run_on_desktop(program, scenarios):
-    """Runs each scenario on a fresh desktop of its own display and buses, prints the verdict and answers
-    the exit status. A scenario that cannot go on ends alone; the others still run."""
+def run_on_desktop(program, scenarios, desktop=None):
+    """Runs each scenario on a fresh desktop of its own display and buses (a plain Desktop unless another
+    is given), prints the verdict and answers the exit status. A scenario that cannot go on ends alone; the
+    others still run."""
     checks = Checks()
-    desktop = Desktop()
+    desktop = Desktop() if desktop is None else desktop
     try:
         try:
             desktop.start()

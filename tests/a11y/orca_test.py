@@ -2,11 +2,18 @@
 """Runs Debian's screen reader Orca headless beside Ostrel and checks, by Orca's own debug log, what a blind
 user hears when results appear: after Calculate, after choosing a multiplier and after a step button.
 
-Usage: orca_test.py PATH_TO_OSTREL
+Usage: orca_test.py [--session SESSION] PATH_TO_OSTREL
 
-The program, its virtual X server and its buses are set up as a11y_test.py sets them up. Orca writes a line
-"SPEECH OUTPUT: '...'" to its debug file for every utterance, whether or not a speech server would voice
-it; the user is played with xdotool, at the keyboard and with the mouse.
+SESSION is where the program and Orca run, one of SESSIONS below:
+  plain  (the default) the virtual X server and buses a11y_test.py sets up, with no window manager;
+  gnome  a GNOME Shell session on Wayland (tests/desktop_sessions.py), the program an X client of its
+         Xwayland, and Orca beside it as a GNOME user starts it;
+  gnome-wayland  the same session, the program a native Wayland client, as where no X server can be
+         reached; driven by keys alone.
+Orca writes a line "SPEECH OUTPUT: '...'" to its debug file for every utterance, whether or not a speech
+server would voice it; the user is played at the keyboard and with the mouse by xdotool (in GNOME the keys
+by mutter's remote desktop). Every session hears the same scenario, so a phrase Orca says in one and not in
+another fails there.
 
 Exit status: 0 every check passed, 1 a check failed, 2 bad usage, 77 the packages are missing (a failure
 in the full check: tests/skip.py).
@@ -16,6 +23,7 @@ import os
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import threading
 import time
@@ -23,6 +31,7 @@ import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import a11y_test as a11y  # noqa: E402
+import desktop_sessions  # noqa: E402
 
 BUDGET = 100.0  # all waits of a run together, well inside the 120 s CTest allows
 START = 30.0  # the longest Orca may take to start, in seconds: it loads all its scripts first
@@ -93,6 +102,70 @@ class Speech:
         self._log.close()
 
 
+class GnomeDesktop(desktop_sessions.GnomeWayland, a11y.Desktop):
+    """The program's desktop in a GNOME Shell session, where mutter, not the test, gives the window that
+    opens the keyboard. Keys go through mutter, as a user's do, and so reach Orca's keyboard monitor as
+    well. The pointer stays XTEST's on Xwayland: a remote desktop pointer does not move the X pointer in a
+    headless shell, so a click would land in the middle of the screen whatever it aims at."""
+
+    accessibility = True
+
+    def start(self):
+        began = time.monotonic()
+        super().start()
+        print(f"== the GNOME Shell session is ready after {time.monotonic() - began:.1f} s", flush=True)
+
+    def xdotool(self, *args):
+        if args[0] == "key":
+            self.keys(*args[1:])
+        elif args[0] == "type":
+            self.keys(*args[1])
+        else:
+            super().xdotool(*args)
+
+    def focus_window(self, title):
+        a11y.wait_for(f'mutter makes "{title}" the active window',
+                      lambda: self.window(title) not in (None, "") and self.active() == self.window(title))
+
+
+class GnomeWaylandDesktop(GnomeDesktop):
+    """The program as a native Wayland client of the shell, as where no X server can be reached. XTEST
+    reaches no Wayland client, and the headless shell's remote desktop pointer cannot be placed, so the
+    user has the keys only."""
+
+    platform = {"QT_QPA_PLATFORM": "wayland", "DISPLAY": None, "XAUTHORITY": None}
+    clicks = False
+
+    def focus_window(self, title):
+        def active():
+            return any(window.get_name() == title and a11y.has_state(window, a11y.Atspi.StateType.ACTIVE)
+                       for app in a11y.children(a11y.Atspi.get_desktop(0)) for window in a11y.children(app))
+
+        # No X server knows the window: the program tells which of its windows is active.
+        a11y.wait_for(f'mutter makes "{title}" the active window', active)
+
+
+def installed(package):
+    """Whether a library package is installed, asked of dpkg: its paths differ by architecture and release."""
+    status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", package], capture_output=True, text=True,
+                            timeout=a11y.WAIT)
+    return status.stdout.endswith("installed")
+
+
+def gnome_packages():
+    return sorted({desktop_sessions.PACKAGES[p] for p in ("gnome-shell", "Xwayland", "xprop", "gdbus")
+                   if not shutil.which(p)})
+
+
+# Each session: its desktop and what it needs beside the accessibility packages.
+SESSIONS = {
+    "plain": (a11y.Desktop, lambda: []),
+    "gnome": (GnomeDesktop, gnome_packages),
+    "gnome-wayland": (GnomeWaylandDesktop,
+                      lambda: gnome_packages() + ([] if installed("qt6-wayland") else ["qt6-wayland"])),
+}
+
+
 def start_orca(desktop):
     speech = Speech(desktop.root)
     # Orca refuses to start while any other Orca of the same user runs anywhere on the machine, such as
@@ -137,6 +210,7 @@ def run(checks, desktop, program):
     # Orca names a role as the accessibility bus does: "push button" up to at-spi2-core 2.46 (Debian 12),
     # "button" since 2.56 (Debian 13).
     button = a11y.Atspi.role_get_name(a11y.Atspi.Role.PUSH_BUTTON)
+    clicks = getattr(desktop, "clicks", True)
     speech = start_orca(desktop)
     try:
         process, _ = desktop.start_program(program, "calculator", a11y.NOTICE_SKIPPED)
@@ -165,14 +239,18 @@ def run(checks, desktop, program):
         hears("Shift+Tab twice reaches Calculate", f"Calculate {button}", "key", "shift+Tab", "shift+Tab")
         hears("Space on Calculate", RESULTS_133, "key", "space")
         hears("Enter on Calculate", RESULTS_133, "key", "Return")
-        hears("a click on Calculate", RESULTS_133, "click", calculate)
+        if clicks:
+            hears("a click on Calculate", RESULTS_133, "click", calculate)
 
         hears("Tab three times reaches the list", "Multipliers", "key", "Tab", "Tab", "Tab")
         hears("Down chooses the second multiplier", "3.5, CPU 465.5 megahertz", "key", "Down")
         hears("Down again chooses the third", "4, CPU 532 megahertz", "key", "Down")
         item = a11y.wait_for("the multiplier 4.5 is listed",
                              lambda: a11y.children(multipliers)[a11y.MULTIPLIERS.index("4.5")])
-        hears("a click on 4.5", "4.5, CPU 598.5 megahertz", "click", item)
+        if clicks:
+            hears("a click on 4.5", "4.5, CPU 598.5 megahertz", "click", item)
+        else:
+            hears("Down again chooses 4.5", "4.5, CPU 598.5 megahertz", "key", "Down")
 
         hears("Tab reaches the step up button", f"Bus speed up {button}", "key", "Tab")
         hears("Space on the step up button", "Bus speed 134 megahertz", "key", "space")
@@ -199,16 +277,23 @@ def run(checks, desktop, program):
 
 
 def main():
-    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: orca_test.py PATH_TO_OSTREL (an executable program)", file=sys.stderr)
+    args = sys.argv[1:]
+    session = "plain"
+    if len(args) == 3 and args[0] == "--session":
+        session = args[1]
+        args = args[2:]
+    if len(args) != 1 or session not in SESSIONS or not os.access(args[0], os.X_OK):
+        print(f"usage: orca_test.py [--session {'|'.join(SESSIONS)}] PATH_TO_OSTREL (an executable program)",
+              file=sys.stderr)
         return 2
-    program = os.path.abspath(sys.argv[1])
+    program = os.path.abspath(args[0])
+    desktop, session_packages = SESSIONS[session]
 
     needed = {"orca": "orca", "pgrep": "procps"}
-    missing = a11y.missing_packages() + [package for command, package in needed.items()
-                                         if not shutil.which(command)]
+    missing = a11y.missing_packages() + session_packages() + [
+        package for command, package in needed.items() if not shutil.which(command)]
     if missing:
-        return a11y.skip.missing("the screen reader test", missing)
+        return a11y.skip.missing(f"the screen reader test ({session} session)", missing)
     import gi
 
     gi.require_version("Atspi", "2.0")
@@ -218,7 +303,7 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
     a11y.run_deadline = time.monotonic() + BUDGET
 
-    return a11y.run_on_desktop(program, (run,))
+    return a11y.run_on_desktop(program, (run,), desktop())
 
 
 if __name__ == "__main__":
