@@ -4,11 +4,15 @@
 #include "cli/programname.h"
 #include "windows.h"
 
+#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <link.h>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -22,12 +26,43 @@ std::filesystem::path WindowsLibrary() {
     return (program.parent_path() / OSTREL_WINDOWS).lexically_normal();
 }
 
+// The loader maps a library's parts from the file as its headers place them, and a file cut short, as a
+// full disk leaves it, ends the process by SIGBUS at the first page past its end; the file is checked to
+// hold every part first. Gives why not, or nothing.
+std::string CutShort(const std::filesystem::path& library) {
+    std::ifstream file(library, std::ios::binary);
+    ElfW(Ehdr) header{};
+    if (!file.read(reinterpret_cast<char*>(&header), sizeof header))
+        return {}; // the loader says what it is better
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(library, failed);
+    if (failed || header.e_phentsize != sizeof(ElfW(Phdr)))
+        return {};
+    const std::string cut = library.string() + ": the file is cut short";
+    if (header.e_phoff + std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr)) > size)
+        return cut;
+    std::vector<ElfW(Phdr)> parts(header.e_phnum);
+    file.seekg(static_cast<std::streamoff>(header.e_phoff));
+    if (!file.read(reinterpret_cast<char*>(parts.data()),
+                   static_cast<std::streamsize>(parts.size() * sizeof(ElfW(Phdr)))))
+        return cut;
+    for (const auto& part : parts) {
+        if (part.p_type == PT_LOAD && part.p_offset + part.p_filesz > size)
+            return cut;
+    }
+    return {};
+}
+
 // A missing, unreadable or broken library is told in one line, where the loader itself would end the
 // process at the first call into it.
 int OpenWindowsFromLibrary(int argc, char** argv) {
     const std::filesystem::path library = WindowsLibrary();
     if (library.empty()) {
         std::cerr << ui::ErrorLine("cannot load the windows: the program's own path is unknown");
+        return 1;
+    }
+    if (const std::string cut = CutShort(library); !cut.empty()) {
+        std::cerr << ui::ErrorLine("cannot load the windows: " + cut);
         return 1;
     }
     void* const loaded = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
