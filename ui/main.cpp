@@ -65,7 +65,10 @@ int OpenWindowsFromLibrary(int argc, char** argv) {
         std::cerr << ui::ErrorLine("cannot load the windows: " + cut);
         return 1;
     }
-    void* const loaded = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazily, as the loader maps libraries before main: the library itself is linked to bind all its
+    // references at once, while RTLD_NOW would also bind every function of fontconfig, freetype, xcb and
+    // the rest below it, which they leave to their first calls.
+    void* const loaded = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
     void* const entry = loaded ? dlsym(loaded, openWindowsName) : nullptr;
     if (!entry) {
         const char* const why = dlerror();
