@@ -240,6 +240,10 @@ QString OpeningProblem(const QList<Said>& said, const QString& fatal) {
             words.clear();
             continue;
         }
+        // fontconfig reads its fonts on a thread of its own while Qt opens the display, and what it says of
+        // them meanwhile is no reason for the display.
+        if (one.category.isEmpty() && one.text.startsWith(QLatin1String("Fontconfig ")))
+            continue;
         if (const QString text = Plain(one.text); !text.isEmpty())
             words.append(text);
     }

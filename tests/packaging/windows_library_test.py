@@ -79,9 +79,33 @@ def windows_open(program, players, where):
                          {"QT_PLUGIN_PATH": players, "QT_QPA_GENERIC_PLUGINS": "ostrelplayer:closenote"})
     widgets = any("libQt6Widgets" in f for f in files)
     library = any(f.endswith("/windows.so") for f in files)
-    report(done.returncode == 0 and "shown frmNote" in done.stdout and widgets and library,
-           f"{where}: the windows open, from the library",
-           f"status {done.returncode}, output {done.stdout!r}, QtWidgets mapped {widgets}, library {library}")
+    errors = "\n".join(line for line in done.stderr.splitlines() if not re.match(r"^\s*\d+:", line))
+    report(done.returncode == 0 and "shown frmNote" in done.stdout and widgets and library
+           and errors == "",
+           f"{where}: the windows open, from their library",
+           f"status {done.returncode}, output {done.stdout!r}, errors {errors!r}, QtWidgets mapped {widgets}, "
+           f"the library {library}")
+
+
+def broken(good, plugin):
+    """A library file as it may be found broken: (what, its bytes or None for none at all)."""
+    return [
+        ("missing", None),
+        ("not a shared object", b"#!/bin/sh\n" + bytes(range(256)) * 8),
+        ("cut short", good[:4096]),
+        ("cut short by one byte of what the loader maps", good[:loaded_end(good) - 1]),
+        ("cut short in its headers", good[:100]),
+        ("empty", b""),
+        ("a shared object without the entry", open(plugin, "rb").read()),
+    ]
+
+
+def put(library, content):
+    if os.path.exists(library):
+        os.remove(library)
+    if content is not None:
+        with open(library, "wb") as out:
+            out.write(content)
 
 
 def loaded_end(image):
@@ -112,29 +136,19 @@ def main():
         os.symlink(installed, link)
         windows_open(link, players, "through a link")
 
-        library = os.path.join(prefix, in_prefix)
-        good = open(library, "rb").read()
         plugin = os.path.join(players, "generic", "libostrel_player.so")
         # A start that opened its windows after all would end by itself.
         player = {"QT_PLUGIN_PATH": players, "QT_QPA_GENERIC_PLUGINS": "ostrelplayer:closenote"}
-        cases = [
-            ("missing", None, f": {re.escape(library)}: cannot open shared object file: No such file or directory"),
-            ("not a shared object", b"#!/bin/sh\n" + bytes(range(256)) * 8, f": {re.escape(library)}: .+"),
-            ("cut short", good[:4096], f": {re.escape(library)}: the file is cut short"),
-            ("cut short by one byte of what the loader maps", good[:loaded_end(good) - 1],
-             f": {re.escape(library)}: the file is cut short"),
-            ("cut short in its headers", good[:100], f": {re.escape(library)}: .+"),
-            ("empty", b"", f": {re.escape(library)}: .+"),
-            ("a shared object without the entry", open(plugin, "rb").read(),
-             f": {re.escape(library)}: undefined symbol: OpenWindows"),
-        ]
-        for what, content, reason in cases:
-            if os.path.exists(library):
-                os.remove(library)
-            if content is not None:
-                with open(library, "wb") as out:
-                    out.write(content)
-            line = re.compile(r"ostrel: cannot load the windows" + reason + r"\n")
+        library = os.path.join(prefix, in_prefix)
+        good = open(library, "rb").read()
+        at = re.escape(library)
+        reasons = {"missing": f"{at}: cannot open shared object file: No such file or directory",
+                   "cut short": f"{at}: the file is cut short",
+                   "cut short by one byte of what the loader maps": f"{at}: the file is cut short",
+                   "a shared object without the entry": f"{at}: undefined symbol: OpenWindows"}
+        for what, content in broken(good, plugin):
+            put(library, content)
+            line = re.compile(r"ostrel: cannot load the windows: " + reasons.get(what, f"{at}: .+") + r"\n")
             done = run(installed, ["-platform", "offscreen"], player)
             report(done.returncode == 1 and done.stdout == "" and line.fullmatch(done.stderr) is not None,
                    f"the library {what}: one line, status 1",
@@ -144,9 +158,9 @@ def main():
             report(done.returncode == 0 and done.stdout == HEADING and done.stderr == "",
                    f"the library {what}: --bus answers as ever",
                    f"status {done.returncode}, output {done.stdout!r}, errors {done.stderr!r}")
-        with open(library, "wb") as out:
-            out.write(good)
+        put(library, good)
         windows_open(installed, players, "the library put back")
+
         shutil.rmtree(prefix)
     return 1 if failed else 0
 
