@@ -258,4 +258,18 @@ bool IsPlatformOption(std::string_view word) {
     return !read.value && (read.name == "platform" || read.name == "display");
 }
 
+std::vector<std::string> ArgumentsForQt(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const OptionWord read = ReadOption(argv[i]);
+        if (i > 0 && read.value && IsPlatformOption(read.option)) {
+            arguments.emplace_back(read.option);
+            arguments.emplace_back(*read.value);
+        } else {
+            arguments.emplace_back(argv[i]);
+        }
+    }
+    return arguments;
+}
+
 } // namespace ui

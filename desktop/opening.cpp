@@ -224,20 +224,6 @@ QString OptionValue(const std::vector<std::string>& arguments, std::string_view 
 
 } // namespace
 
-std::vector<std::string> ArgumentsForQt(int argc, char** argv) {
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i) {
-        const OptionWord read = ReadOption(argv[i]);
-        if (i > 0 && read.value && IsPlatformOption(read.option)) {
-            arguments.emplace_back(read.option);
-            arguments.emplace_back(*read.value);
-        } else {
-            arguments.emplace_back(argv[i]);
-        }
-    }
-    return arguments;
-}
-
 QString OpeningProblem(const QList<Said>& said, const QString& fatal) {
     QString missing;
     QStringList words;
@@ -254,6 +240,10 @@ QString OpeningProblem(const QList<Said>& said, const QString& fatal) {
             words.clear();
             continue;
         }
+        // fontconfig reads its fonts on a thread of its own while Qt opens the display, and what it says of
+        // them meanwhile is no reason for the display.
+        if (one.category.isEmpty() && one.text.startsWith(QLatin1String("Fontconfig ")))
+            continue;
         if (const QString text = Plain(one.text); !text.isEmpty())
             words.append(text);
     }

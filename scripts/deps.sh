@@ -17,6 +17,7 @@ run_packages=(
   g++ cmake ninja-build
   qt6-base-dev
   libxcb1-dev libxcb-icccm4-dev
+  libfontconfig-dev
   fonts-liberation
   # Liberation Sans Narrow: its own package since Debian 13, part of fonts-liberation 1.x before.
   "fonts-liberation-sans-narrow|fonts-liberation"

@@ -2,8 +2,8 @@
 # Builds the source and binary Debian packages from a copy of the source tree (build_deb.sh) into a scratch
 # folder, then checks them: lintian, pedantic and with notes, says nothing about either; the binary package
 # holds exactly the installed files under /usr plus the package's copyright, changelog and lintian
-# overrides; its Depends names the package of every shared library the program loads, so that apt pulls
-# them all in.
+# overrides; its Depends names the package of every shared library the program and its windows load, so
+# that apt pulls them all in.
 # Usage: check_deb.sh SOURCE_DIR SCRATCH_DIR APP_ID COMMAND, the last two as CMakeLists.txt sets them.
 set -eu
 id=$3
@@ -51,9 +51,12 @@ if [ -s "$scratch/lintian.tags" ]; then
   exit 1
 fi
 
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+windows=usr/lib/$multiarch/ostrel/windows.so
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$scratch/files"
 sort >"$scratch/expected" <<LIST
 ./usr/bin/$command
+./$windows
 ./usr/share/applications/$id.desktop
 ./usr/share/bash-completion/completions/$command
 ./usr/share/doc/ostrel/changelog.gz
@@ -91,18 +94,21 @@ case "$version" in
 esac
 
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-needed=$(objdump -p "$scratch/root/usr/bin/$command" | awk '$1 == "NEEDED" { print $2 }')
-[ -n "$needed" ] || { echo "the program names no shared libraries"; exit 1; }
 missing=""
-for lib in $needed; do
-  # The package that ships the library on this system, found by the path the loader takes, whatever the
-  # architecture.
-  path=$(ldd "$scratch/root/usr/bin/$command" | awk -v lib="$lib" '$1 == lib && $2 == "=>" { print $3; exit }')
-  [ -n "$path" ] || { echo "the loader finds no $lib"; exit 1; }
-  owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -n 1 | cut -d: -f1) || owner=""
-  [ -n "$owner" ] || owner=$(dpkg -S "$path" | head -n 1 | cut -d: -f1)
-  echo "$lib: $owner"
-  printf '%s\n' "$depends" | grep -qx "$owner" || missing="$missing $owner"
+# The program and the windows' library it loads.
+for binary in "usr/bin/$command" "$windows"; do
+  needed=$(objdump -p "$scratch/root/$binary" | awk '$1 == "NEEDED" { print $2 }')
+  [ -n "$needed" ] || { echo "$binary names no shared libraries"; exit 1; }
+  for lib in $needed; do
+    # The package that ships the library on this system, found by the path the loader takes, whatever the
+    # architecture.
+    path=$(ldd "$scratch/root/$binary" | awk -v lib="$lib" '$1 == lib && $2 == "=>" { print $3; exit }')
+    [ -n "$path" ] || { echo "the loader finds no $lib for $binary"; exit 1; }
+    owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null | head -n 1 | cut -d: -f1) || owner=""
+    [ -n "$owner" ] || owner=$(dpkg -S "$path" | head -n 1 | cut -d: -f1)
+    echo "$binary: $lib: $owner"
+    printf '%s\n' "$depends" | grep -qx "$owner" || missing="$missing $owner"
+  done
 done
 # The windows set their text in Liberation Sans, and the notice's check box in Liberation Sans Narrow,
 # its own package since Debian 13; without them every caption would be drawn in another face.

@@ -1,7 +1,7 @@
 # Installs the build into a scratch prefix and checks that every file lands where the freedesktop and
 # Debian conventions look for it, and that nothing else is installed.
-# Needs -DBUILD_DIR, -DPREFIX, and from CMakeLists.txt -DUPSTREAM (the program's version), -DAPP_ID and
-# -DCOMMAND.
+# Needs -DBUILD_DIR, -DPREFIX, and from CMakeLists.txt -DUPSTREAM (the program's version), -DAPP_ID,
+# -DCOMMAND and -DWINDOWS (the windows' library, relative to the prefix).
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE failed
                 OUTPUT_QUIET)
@@ -12,6 +12,7 @@ endif()
 set(id ${APP_ID})
 set(expected
     bin/${COMMAND}
+    ${WINDOWS}
     share/applications/${id}.desktop
     share/bash-completion/completions/${COMMAND}
     share/icons/hicolor/128x128/apps/${id}.png
@@ -24,6 +25,7 @@ set(expected
     share/metainfo/${id}.metainfo.xml)
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT found)
+list(SORT expected)
 if(NOT found STREQUAL expected)
   string(REPLACE ";" "\n  " found_lines "${found}")
   message(FATAL_ERROR "installed files differ from the expected list; installed:\n  ${found_lines}")

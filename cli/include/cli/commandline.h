@@ -3,7 +3,9 @@
 #include <QStringList>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -38,5 +40,10 @@ OptionWord ReadOption(std::string_view word);
 // Whether a word is one of Qt's options the program reads itself to choose the platform: -platform or
 // -display, with one dash or two, without any "=VALUE".
 bool IsPlatformOption(std::string_view word);
+
+// The command line as Qt is to read it: Qt takes the display and the platform only as two words
+// (-display :1), while the program also reads them written with "=" (-display=:1), so those are split
+// here and both read the same display.
+std::vector<std::string> ArgumentsForQt(int argc, char** argv);
 
 } // namespace ui

@@ -44,11 +44,6 @@ private:
     std::vector<char*> argv_;
 };
 
-// The command line as Qt is to read it: Qt takes the display and the platform only as two words
-// (-display :1), while the program also reads them written with "=" (-display=:1), so those are split
-// here and both read the same display.
-std::vector<std::string> ArgumentsForQt(int argc, char** argv);
-
 // The X11 platform, where the user chose none: a Wayland client cannot place its own windows, and on a
 // Wayland desktop X programs run beside it. What the choice rests on: Qt's -platform and -display options
 // as given (empty when not), QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY, and whether the X server of the

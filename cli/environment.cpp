@@ -1,4 +1,4 @@
-#include "desktop/environment.h"
+#include "cli/environment.h"
 
 #include <clocale>
 #include <cstdlib>
