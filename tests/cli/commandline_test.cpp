@@ -301,3 +301,30 @@ TEST(CommandLineTest, RefusesWhatQtLeft) {
         EXPECT_EQ(err.str(), c.err);
     }
 }
+
+TEST(CommandLineTest, QtGetsTheDisplayAndPlatformAsTwoWords) {
+    const struct {
+        std::vector<std::string> given;
+        std::vector<std::string> forQt;
+    } cases[] = {
+        {{"ostrel", "-display=:1"}, {"ostrel", "-display", ":1"}},
+        {{"ostrel", "--display=:1.0", "--platform=xcb"},
+         {"ostrel", "--display", ":1.0", "--platform", "xcb"}},
+        {{"ostrel", "-platform=offscreen:fontengine=freetype"},
+         {"ostrel", "-platform", "offscreen:fontengine=freetype"}},
+        {{"ostrel", "-display="}, {"ostrel", "-display", ""}},
+        // Left as they are: already two words, the program's own options, Qt options it reads with "=",
+        // look-alikes, and the program's own name.
+        {{"ostrel", "-display", ":1"}, {"ostrel", "-display", ":1"}},
+        {{"ostrel", "--bus=133", "-style=fusion", "-displays=:1", "-x-display=:1"},
+         {"ostrel", "--bus=133", "-style=fusion", "-displays=:1", "-x-display=:1"}},
+        {{"-display=:1"}, {"-display=:1"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> storage = c.given;
+        std::vector<char*> argv;
+        for (std::string& argument : storage)
+            argv.push_back(argument.data());
+        EXPECT_EQ(ui::ArgumentsForQt(static_cast<int>(argv.size()), argv.data()), c.forQt) << c.given.back();
+    }
+}
