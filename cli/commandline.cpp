@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace ui {
+namespace cli {
 
 namespace {
 
@@ -258,4 +258,4 @@ bool IsPlatformOption(std::string_view word) {
     return !read.value && (read.name == "platform" || read.name == "display");
 }
 
-} // namespace ui
+} // namespace cli

@@ -21,7 +21,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -427,4 +427,4 @@ void CentreOnScreen(QWidget* window) {
     }
 }
 
-} // namespace ui
+} // namespace desktop

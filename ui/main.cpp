@@ -8,18 +8,18 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
-    ui::PreferUtf8Locale();
-    ui::KeepQtOffThePortal();
-    ui::Opening opening(argc, argv);
+    desktop::PreferUtf8Locale();
+    desktop::KeepQtOffThePortal();
+    desktop::Opening opening(argc, argv);
     {
-        ui::CheckedOutput out(stdout);
-        if (const auto status = ui::AnswerCommandLine(opening.Words(), out.Stream(), std::cerr))
+        cli::CheckedOutput out(stdout);
+        if (const auto status = cli::AnswerCommandLine(opening.Words(), out.Stream(), std::cerr))
             return out.Close(*status, std::cerr);
     }
     const auto app = opening.Open();
     if (!app)
         return 1;
-    if (const auto status = ui::AnswerLeftByQt(opening.LeftByQt(), std::cerr))
+    if (const auto status = cli::AnswerLeftByQt(opening.LeftByQt(), std::cerr))
         return *status;
     ui::Prepare(*app);
     ui::Start();

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace ui {
+namespace cli {
 
 // Where a new option goes, and what checks it: docs/architecture.md.
 
@@ -39,4 +39,4 @@ OptionWord ReadOption(std::string_view word);
 // -display, with one dash or two, without any "=VALUE".
 bool IsPlatformOption(std::string_view word);
 
-} // namespace ui
+} // namespace cli
