@@ -17,7 +17,7 @@
 
 namespace {
 
-frmMain* window = nullptr;
+ui::frmMain* window = nullptr;
 
 template <class T> T* Find(const char* name) {
     auto* child = window->findChild<T*>(QString::fromLatin1(name));
@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
         return EXIT_FAILURE;
     QApplication app(argc, argv);
     ui::Prepare(app);
-    frmMain main;
+    ui::frmMain main;
     window = &main;
     main.show();
     if (!QTest::qWaitForWindowExposed(&main))

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace ui {
+namespace cli {
 
 namespace {
 
@@ -272,4 +272,4 @@ std::vector<std::string> ArgumentsForQt(int argc, char** argv) {
     return arguments;
 }
 
-} // namespace ui
+} // namespace cli

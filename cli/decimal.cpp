@@ -2,11 +2,11 @@
 
 #include <QLocale>
 
-namespace ui {
+namespace cli {
 
 std::string DecimalSeparator() {
     // The default locale is the system's, unless the program has set another.
     return QLocale().decimalPoint().toStdString();
 }
 
-} // namespace ui
+} // namespace cli

@@ -6,7 +6,7 @@
 #include <string>
 #include <strings.h>
 
-namespace ui {
+namespace cli {
 
 namespace {
 
@@ -53,4 +53,4 @@ void KeepQtOffThePortal() {
     setenv("QT_NO_XDG_DESKTOP_PORTAL", "1", 0);
 }
 
-} // namespace ui
+} // namespace cli

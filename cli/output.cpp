@@ -7,7 +7,7 @@
 #include <stdio_ext.h>
 #include <string>
 
-namespace ui {
+namespace cli {
 
 CheckedOutput::CheckedOutput(std::FILE* file) : file_(file), stream_(this) {}
 
@@ -60,4 +60,4 @@ int CheckedOutput::Close(int status, std::ostream& err) {
     return 1;
 }
 
-} // namespace ui
+} // namespace cli

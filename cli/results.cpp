@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace ui {
+namespace cli {
 
 Results CalculateResults(const QString& bus, const QString& multiplier, std::string_view decimal) {
     const std::string text = Std(bus);
@@ -47,4 +47,4 @@ QString OverflowWarning() {
     return QStringLiteral("The bus speed is out of range: its bus divider speeds cannot be calculated.");
 }
 
-} // namespace ui
+} // namespace cli

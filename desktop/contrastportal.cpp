@@ -14,7 +14,7 @@
 #include <functional>
 #include <utility>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -140,4 +140,4 @@ void FollowDesktopContrast(std::function<void(const DesktopSettings&)> told) {
         new AfterFirstFrame(QCoreApplication::instance(), std::move(told));
 }
 
-} // namespace ui
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -24,4 +24,4 @@ void SetEndProcess(std::function<void()> end) {
     EndHook() = std::move(end);
 }
 
-} // namespace ui
+} // namespace desktop

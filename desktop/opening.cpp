@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -57,7 +57,7 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 
 // The one line the user reads when the windows cannot open.
 void CannotOpen(int fd, const QString& reason) {
-    const std::string line = ErrorLine("cannot open a display: " + reason.toLocal8Bit().toStdString());
+    const std::string line = cli::ErrorLine("cannot open a display: " + reason.toLocal8Bit().toStdString());
     WriteAll(fd, line.data(), line.size());
 }
 
@@ -215,7 +215,7 @@ bool XServerAnswers(const QString& name) {
 QString OptionValue(const std::vector<std::string>& arguments, std::string_view name) {
     QString value;
     for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
-        const OptionWord read = ReadOption(arguments[i]);
+        const cli::OptionWord read = cli::ReadOption(arguments[i]);
         if (!read.option.empty() && !read.value && read.name == name)
             value = QString::fromLocal8Bit(arguments[++i]);
     }
@@ -269,7 +269,7 @@ PlatformChoice ChoosePlatform(const Surroundings& around,
             return {};
         return {{},
                 QStringLiteral("DISPLAY is not set (start %1 from a desktop session)")
-                    .arg(QLatin1String(command))};
+                    .arg(QLatin1String(cli::command))};
     }
     if (answers(display))
         return {chosen.isEmpty() ? QStringLiteral("xcb") : QString(), {}};
@@ -280,10 +280,10 @@ PlatformChoice ChoosePlatform(const Surroundings& around,
                            "session)")
                 .arg(display,
                      around.displayOption.isEmpty() ? QStringLiteral("DISPLAY") : QStringLiteral("-display"),
-                     QLatin1String(command))};
+                     QLatin1String(cli::command))};
 }
 
-Opening::Opening(int argc, char** argv) : arguments_(ArgumentsForQt(argc, argv)) {
+Opening::Opening(int argc, char** argv) : arguments_(cli::ArgumentsForQt(argc, argv)) {
     for (const std::string& argument : arguments_)
         words_.append(QString::fromLocal8Bit(argument));
 }
@@ -315,7 +315,7 @@ std::unique_ptr<QApplication> Opening::Open() {
 QStringList Opening::LeftByQt() const {
     QStringList left;
     for (int i = 1; i < argc_; ++i) {
-        if (IsPlatformOption(argv_[static_cast<std::size_t>(i)])) {
+        if (cli::IsPlatformOption(argv_[static_cast<std::size_t>(i)])) {
             ++i;
             continue;
         }
@@ -324,4 +324,4 @@ QStringList Opening::LeftByQt() const {
     return left;
 }
 
-} // namespace ui
+} // namespace desktop

@@ -22,7 +22,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -469,4 +469,4 @@ void CentreOnScreen(QWidget* window) {
     }
 }
 
-} // namespace ui
+} // namespace desktop

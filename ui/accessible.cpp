@@ -50,7 +50,7 @@ private:
 
 // Shapes and lines only draw panels, shadows and frames: there is nothing in them to read.
 bool Drawn(const QObject* object) {
-    return dynamic_cast<const Shape*>(object) || dynamic_cast<const Line*>(object);
+    return dynamic_cast<const widgets::Shape*>(object) || dynamic_cast<const widgets::Line*>(object);
 }
 
 // Carries the last thing a window announced, as the object screen readers are told about.

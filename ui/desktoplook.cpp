@@ -2,14 +2,15 @@
 
 namespace ui {
 
-Look LookFor(const DesktopSettings& settings) {
+Look LookFor(const desktop::DesktopSettings& settings) {
     if (!settings.contrast.value_or(settings.gnomeContrast.value_or(false)))
         return Look::Written;
     return settings.dark.value_or(false) ? Look::HighContrastDark : Look::HighContrastLight;
 }
 
 void FollowDesktopLook() {
-    FollowDesktopContrast([](const DesktopSettings& settings) { Looks::Instance().Set(LookFor(settings)); });
+    desktop::FollowDesktopContrast(
+        [](const desktop::DesktopSettings& settings) { Looks::Instance().Set(LookFor(settings)); });
 }
 
 } // namespace ui

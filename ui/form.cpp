@@ -73,7 +73,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-    auto* button = new CommandButton(text, parent);
+    auto* button = new widgets::CommandButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     return button;

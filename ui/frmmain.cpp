@@ -40,6 +40,8 @@
 #include <utility>
 #include <vector>
 
+namespace ui {
+
 namespace {
 
 constexpr int busTypingLimit = 3;
@@ -77,131 +79,132 @@ const QPoint calcPressed(180, 1150);
 
 enum class Shows { Heading, Divider, Speed };
 
-ui::LabelStyle ResultStyle(Shows shows) {
+LabelStyle ResultStyle(Shows shows) {
     switch (shows) {
     case Shows::Heading:
         return {.filled = true};
     case Shows::Divider:
         return {.align = Qt::AlignHCenter};
     case Shows::Speed:
-        return {.align = Qt::AlignRight, .font = ui::SansSerif(18)};
+        return {.align = Qt::AlignRight, .font = SansSerif(18)};
     }
     return {};
 }
 
-using ui::Latin1;
-using ui::Q;
-using ui::Std;
-using ui::TwipsPoint;
-
 } // namespace
 
-frmMain::frmMain() : Window(QAccessible::Window, Flags), decimal_(ui::DecimalSeparator()) {
+frmMain::frmMain() : Window(QAccessible::Window, Flags), decimal_(cli::DecimalSeparator()) {
     Build();
     Load();
 }
 
 void frmMain::Build() {
-    using ui::MakeLabel;
-    using ui::Shape;
-    using ui::Twips;
-
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(ui::ProgramName());
-    setWindowIcon(ui::WindowIcon(ui::Picture::CalculatorIcon, ui::Picture::CalculatorIconSmall));
+    setWindowTitle(ProgramName());
+    setWindowIcon(
+        widgets::WindowIcon(widgets::Picture::CalculatorIcon, widgets::Picture::CalculatorIconSmall));
     setFixedSize(Twips(0, 0, 4845, 3750).size());
     setAutoFillBackground(true);
 
     // Later children cover earlier ones: the drawn elements go from the bottom of the stack up, and the
     // elements that take input lie above all of them.
-    auto* shape8 = new Shape(this, "Shape8", Twips(3000, 1080, 1575, 975), Shape::Fill::Filled);
-    auto* shape7 = new Shape(this, "Shape7", Twips(2880, 960, 1575, 975), Shape::Fill::Filled);
-    auto* shape6 = new Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), Shape::Fill::Filled);
-    auto* shape4 = new Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), Shape::Fill::Filled);
-    auto* shape3 = new Shape(this, "Shape3", Twips(1920, 240, 2655, 615), Shape::Fill::Filled);
+    auto* shape8 =
+        new widgets::Shape(this, "Shape8", Twips(3000, 1080, 1575, 975), widgets::Shape::Fill::Filled);
+    auto* shape7 =
+        new widgets::Shape(this, "Shape7", Twips(2880, 960, 1575, 975), widgets::Shape::Fill::Filled);
+    auto* shape6 =
+        new widgets::Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), widgets::Shape::Fill::Filled);
+    auto* shape4 =
+        new widgets::Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), widgets::Shape::Fill::Filled);
+    auto* shape3 =
+        new widgets::Shape(this, "Shape3", Twips(1920, 240, 2655, 615), widgets::Shape::Fill::Filled);
     // A figure the program worked out is never shown cut.
     const auto result = [this](const char* name, QRect place, Shows shows) {
-        QLabel* label = ui::MakeLabel(
-            this, name, place, shows == Shows::Speed ? QStringLiteral("0") : QString(), ResultStyle(shows));
-        new ui::WholeText(label);
+        QLabel* label = MakeLabel(this, name, place, shows == Shows::Speed ? QStringLiteral("0") : QString(),
+                                  ResultStyle(shows));
+        new widgets::WholeText(label);
         return label;
     };
     dividers_.resize(core::dividerCount);
     const auto divider = [this, &result](std::size_t i) {
         const DividerLabel& label = dividerLabels.at(i);
         dividers_[i] = result(label.name, Twips(label.left, label.top, 975, 255), Shows::Divider);
-        dividers_[i]->setAccessibleDescription(
-            ui::DividerDescription(Latin1(core::dividers.at(i).bus), Latin1(core::dividers.at(i).ratio)));
+        dividers_[i]->setAccessibleDescription(DividerDescription(cli::Latin1(core::dividers.at(i).bus),
+                                                                  cli::Latin1(core::dividers.at(i).ratio)));
     };
     l1 = result("l1", Twips(1800, 120, 2655, 615), Shows::Heading);
     auto* label1 = MakeLabel(this, "Label1", Twips(1920, 2160, 1095, 255), QStringLiteral("PCI BUS DIVS"),
-                             {.font = ui::SansSerif(8.25, false, true)});
+                             {.font = SansSerif(8.25, false, true)});
     auto* label2 = MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
-                             {.font = ui::SansSerif(8.25, false, true)});
-    auto* line1 = new ui::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}));
+                             {.font = SansSerif(8.25, false, true)});
+    auto* line1 = new widgets::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}));
     divider(DividerNamed("lblPCI"));
     lblSpd = result("lblSpd", Twips(2880, 960, 1095, 495), Shows::Speed);
-    lblSpd->setAccessibleDescription(ui::SpeedDescription());
+    lblSpd->setAccessibleDescription(SpeedDescription());
     auto* label3 = MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {});
     for (const std::size_t i : {DividerNamed("lblpci3"), DividerNamed("lblpci2"), DividerNamed("AGP2"),
                                 DividerNamed("AGP3"), DividerNamed("AGP")})
         divider(i);
     Q_ASSERT_X(!dividers_.contains(nullptr), "frmMain::Build", "a divider label left unmade");
     auto* label4 = MakeLabel(this, "Label4", Twips(120, 75, 1455, 255), QStringLiteral("Bus Speed (Mhz):"),
-                             {.font = ui::SansSerif(8.25, false, true)});
-    auto* shape1 = new Shape(this, "Shape1", Twips(180, 420, 990, 600), Shape::Fill::Filled, 3);
-    auto* shape2 = new Shape(this, "Shape2", Twips(1920, 1080, 735, 975), Shape::Fill::Filled);
-    auto* shape5 = new Shape(this, "Shape5", Twips(180, 1150, 975, 375), Shape::Fill::Filled);
-    Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = ui::SansSerif(6.75)});
+                             {.font = SansSerif(8.25, false, true)});
+    auto* shape1 =
+        new widgets::Shape(this, "Shape1", Twips(180, 420, 990, 600), widgets::Shape::Fill::Filled, 3);
+    auto* shape2 =
+        new widgets::Shape(this, "Shape2", Twips(1920, 1080, 735, 975), widgets::Shape::Fill::Filled);
+    auto* shape5 =
+        new widgets::Shape(this, "Shape5", Twips(180, 1150, 975, 375), widgets::Shape::Fill::Filled);
+    Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = SansSerif(6.75)});
     Label6 = MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
-                       {.align = Qt::AlignHCenter, .font = ui::SansSerif(6.75), .filled = true});
+                       {.align = Qt::AlignHCenter, .font = SansSerif(6.75), .filled = true});
     auto* label7 = MakeLabel(
         this, "Label7", Twips(120, 1680, 1455, 1575),
         QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "
                        "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
-        {.font = ui::SansSerif(6.75)});
-    auto* shape10 = new Shape(this, "Shape10", Twips(1310, 350, 280, 610), Shape::Fill::Filled);
+        {.font = SansSerif(6.75)});
+    auto* shape10 =
+        new widgets::Shape(this, "Shape10", Twips(1310, 350, 280, 610), widgets::Shape::Fill::Filled);
 
-    DN = ui::MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
-    Up = ui::MakeButton(this, "Up", Twips(1320, 360, 255, 255), {});
-    for (auto [button, picture, name] : {std::tuple{DN, ui::Picture::DownArrow, "Bus speed down"},
-                                         std::tuple{Up, ui::Picture::UpArrow, "Bus speed up"}}) {
-        button->setIcon(ui::ButtonFace(picture));
+    DN = MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
+    Up = MakeButton(this, "Up", Twips(1320, 360, 255, 255), {});
+    for (auto [button, picture, name] : {std::tuple{DN, widgets::Picture::DownArrow, "Bus speed down"},
+                                         std::tuple{Up, widgets::Picture::UpArrow, "Bus speed up"}}) {
+        button->setIcon(widgets::ButtonFace(picture));
         button->setIconSize(QSize(16, 16));
-        ui::SetPictureCursor(button, picture);
+        widgets::SetPictureCursor(button, picture);
         button->setAccessibleName(QString::fromLatin1(name));
     }
-    connect(Up, &QPushButton::clicked, this, ui::Guard(this, [this] { StepClick(core::Step::Up); }));
-    connect(DN, &QPushButton::clicked, this, ui::Guard(this, [this] { StepClick(core::Step::Down); }));
+    connect(Up, &QPushButton::clicked, this, Guard(this, [this] { StepClick(core::Step::Up); }));
+    connect(DN, &QPushButton::clicked, this, Guard(this, [this] { StepClick(core::Step::Down); }));
 
-    lstMult = new ui::ListBox(this);
+    lstMult = new widgets::ListBox(this);
     lstMult->setObjectName(QStringLiteral("lstMult"));
     lstMult->setGeometry(Twips(1800, 960, 735, 1005));
     lstMult->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMult->setAccessibleName(QStringLiteral("Multipliers"));
     // Every change of the chosen item counts, whoever makes it: mouse, keys, the program or an
     // assistive tool.
-    connect(lstMult, &QListWidget::itemSelectionChanged, this, ui::Guard(this, [this] { lstMultClick(); }));
+    connect(lstMult, &QListWidget::itemSelectionChanged, this, Guard(this, [this] { lstMultClick(); }));
 
-    txtBus = new ui::BusField(QStringLiteral("66"), this, busTypingLimit);
+    txtBus = new widgets::BusField(QStringLiteral("66"), this, busTypingLimit);
     txtBus->setObjectName(QStringLiteral("txtBus"));
     txtBus->setGeometry(Twips(120, 360, 975, 585));
-    txtBus->setFont(ui::SansSerif(24));
+    txtBus->setFont(SansSerif(24));
     txtBus->setAlignment(Qt::AlignCenter);
     txtBus->setFrame(false);
     label4->setBuddy(txtBus);
 
-    cmdExit = ui::MakeButton(this, "cmdExit", Twips(0, 3490, 615, 255), QStringLiteral("EXIT"));
-    cmdExit->setCursor(ui::HandCursor());
-    connect(cmdExit, &QPushButton::clicked, this, ui::Guard(this, [this] { close(); }));
+    cmdExit = MakeButton(this, "cmdExit", Twips(0, 3490, 615, 255), QStringLiteral("EXIT"));
+    cmdExit->setCursor(widgets::HandCursor());
+    connect(cmdExit, &QPushButton::clicked, this, Guard(this, [this] { close(); }));
 
-    auto* calc = new ui::AnchoredButton(QStringLiteral("&Calculate"), this, TwipsPoint(calcRest));
+    auto* calc = new widgets::AnchoredButton(QStringLiteral("&Calculate"), this, TwipsPoint(calcRest));
     calc->setObjectName(QStringLiteral("cmdCalc"));
     calc->setGeometry(Twips(calcRest.x(), calcRest.y(), 975, 375));
-    calc->setCursor(ui::HandCursor());
-    connect(calc, &ui::AnchoredButton::mouseDown, this, ui::Guard(this, [this] { cmdCalcMouseDown(); }));
-    connect(calc, &ui::AnchoredButton::mouseUp, this, ui::Guard(this, [this] { cmdCalcMouseUp(); }));
-    connect(calc, &QPushButton::clicked, this, ui::Guard(this, [this] { cmdCalcClick(); }));
+    calc->setCursor(widgets::HandCursor());
+    connect(calc, &widgets::AnchoredButton::mouseDown, this, Guard(this, [this] { cmdCalcMouseDown(); }));
+    connect(calc, &widgets::AnchoredButton::mouseUp, this, Guard(this, [this] { cmdCalcMouseUp(); }));
+    connect(calc, &QPushButton::clicked, this, Guard(this, [this] { cmdCalcClick(); }));
     cmdCalc = calc;
 
     l1->installEventFilter(this);
@@ -223,12 +226,12 @@ void frmMain::Build() {
         }
     }
     reading << label7 << Label6 << cmdExit;
-    ui::SetReadingOrder(this, reading);
+    SetReadingOrder(this, reading);
 
     // Every colour of the window, the window's own first.
-    using P = ui::Paint;
+    using P = Paint;
     using R = QPalette::ColorRole;
-    std::vector<ui::Painted> colours{
+    std::vector<Painted> colours{
         {this, R::Window, P::CalculatorBack},
         {shape8, R::Window, P::Shadow},
         {shape8, R::WindowText, P::Shadow},
@@ -287,14 +290,14 @@ void frmMain::Build() {
     };
     for (QLabel* label : dividers_)
         colours.push_back({label, R::WindowText, P::Divider});
-    ui::Recolour(colours, ui::Looks::Current());
-    connect(&ui::Looks::Instance(), &ui::Looks::changed, this,
-            [colours = std::move(colours)](ui::Look look) { ui::Recolour(colours, look); });
+    Recolour(colours, Looks::Current());
+    connect(&Looks::Instance(), &Looks::changed, this,
+            [colours = std::move(colours)](Look look) { Recolour(colours, look); });
 
-    ui::AddCopyKeys(this, txtBus, [this] { CopyResults(); });
-    ui::AddQuitKeys(this);
+    AddCopyKeys(this, txtBus, [this] { CopyResults(); });
+    AddQuitKeys(this);
 
-    ui::CentreOnScreen(this);
+    desktop::CentreOnScreen(this);
 }
 
 void frmMain::Load() {
@@ -313,17 +316,17 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         if (press) {
             l1Pressed_ = true;
         } else if (std::exchange(l1Pressed_, false) && l1->rect().contains(mouse->position().toPoint())) {
-            ui::Guarded(this, [this] { l1Click(); });
+            Guarded(this, [this] { l1Click(); });
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void frmMain::StepClick(core::Step step) {
-    if (const auto text = core::StepBus(Std(txtBus->text()), step, decimal_)) {
-        txtBus->setText(Q(*text));
+    if (const auto text = core::StepBus(cli::Std(txtBus->text()), step, decimal_)) {
+        txtBus->setText(cli::Q(*text));
         // The focus stays on the step button, so a screen reader would not read the field by itself.
-        ui::Announce(this, ui::StepSpoken(txtBus->text()));
+        Announce(this, StepSpoken(txtBus->text()));
     }
 }
 
@@ -337,26 +340,26 @@ void frmMain::cmdCalcMouseUp() {
 
 void frmMain::cmdCalcClick() {
     lstMult->clear();
-    results_ = ui::CalculateResults(txtBus->text(), {}, decimal_);
+    results_ = cli::CalculateResults(txtBus->text(), {}, decimal_);
     // The CPU speed stays as it is until a multiplier is chosen again. A caption past an overflow is
     // cleared: a figure left from the previous bus speed next to the new heading would be wrong.
     l1->setText(results_->heading);
     for (std::size_t i = 0; i < core::dividerCount; ++i) {
-        dividers_[i]->setText(std::cmp_less(i, results_->dividers.size()) ? ui::Caption(results_->dividers[i])
-                                                                          : QString());
+        dividers_[i]->setText(
+            std::cmp_less(i, results_->dividers.size()) ? cli::Caption(results_->dividers[i]) : QString());
     }
     Label5->setText(QStringLiteral("This result may round up/down on boot."));
     for (const std::string& item : core::MultiplierItems(decimal_))
-        lstMult->addItem(Q(item));
-    if (ui::Overflowed(*results_))
-        QMessageBox::warning(this, windowTitle(), ui::OverflowWarning());
+        lstMult->addItem(cli::Q(item));
+    if (cli::Overflowed(*results_))
+        QMessageBox::warning(this, windowTitle(), cli::OverflowWarning());
     // The remembered multiplier is chosen again in either case, so that the speed shown is always the
     // one for the bus speed in the heading.
     if (ShareVari::SelIndex >= 0)
         lstMult->setCurrentRow(ShareVari::SelIndex);
 
     // The results appear away from the focus; a screen reader says them all, each with its bus.
-    ui::Announce(this, ui::CalculationSpoken(*results_));
+    Announce(this, CalculationSpoken(*results_));
 }
 
 void frmMain::lstMultClick() {
@@ -368,13 +371,14 @@ void frmMain::lstMultClick() {
             results_->multiplier.clear();
         return;
     }
-    lblSpd->setText(Q(core::CpuSpeedText(Std(txtBus->text()), Std(selected.front()->text()), decimal_)));
+    lblSpd->setText(
+        cli::Q(core::CpuSpeedText(cli::Std(txtBus->text()), cli::Std(selected.front()->text()), decimal_)));
     // The list is filled only by a calculation.
     results_->multiplier = selected.front()->text();
     results_->speed = lblSpd->text();
     ShareVari::SelIndex = lstMult->row(selected.front());
     // Screen readers read the item as the focus reaches it: it names the speed it gives.
-    ui::DescribeChoice(lstMult, selected.front(), ui::ChoiceSpoken(selected.front()->text(), lblSpd->text()));
+    DescribeChoice(lstMult, selected.front(), ChoiceSpoken(selected.front()->text(), lblSpd->text()));
 }
 
 void frmMain::l1Click() {
@@ -390,13 +394,15 @@ void frmMain::l1Click() {
     QMessageBox box(QMessageBox::Information, QStringLiteral("DATA Changed"),
                     QStringLiteral("Program startup message enabled!"), QMessageBox::Ok, this);
     box.exec();
-    ui::EndProcess();
+    desktop::EndProcess();
 }
 
 void frmMain::CopyResults() {
     // Before the first calculation there is nothing to copy, and whatever the clipboard holds stays.
     if (!results_)
         return;
-    QGuiApplication::clipboard()->setText(ui::ResultLines(*results_));
-    ui::Announce(this, ui::CopiedSpoken());
+    QGuiApplication::clipboard()->setText(cli::ResultLines(*results_));
+    Announce(this, CopiedSpoken());
 }
+
+} // namespace ui

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <vector>
 
+namespace ui {
+
 frmNote::frmNote() : Window(QAccessible::Dialog, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmNote"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -27,7 +29,7 @@ frmNote::frmNote() : Window(QAccessible::Dialog, Qt::Window | Qt::FramelessWindo
 bool frmNote::Load() {
     // Whatever goes wrong while deciding, the notice is simply shown.
     try {
-        if (prefs::ReadSkipNotice(ui::DecimalSeparator())) {
+        if (prefs::ReadSkipNotice(cli::DecimalSeparator())) {
             HandOver();
             return true;
         }
@@ -39,16 +41,14 @@ bool frmNote::Load() {
 }
 
 void frmNote::Build() {
-    using ui::Twips;
-
-    setWindowIcon(ui::WindowIcon(ui::Picture::NoticeIcon, ui::Picture::NoticeIconSmall));
+    setWindowIcon(widgets::WindowIcon(widgets::Picture::NoticeIcon, widgets::Picture::NoticeIconSmall));
     setFixedSize(Twips(0, 0, 3525, 2640).size());
     setAutoFillBackground(true);
 
     auto* heading =
-        ui::MakeLabel(this, "Label2", Twips(240, 120, 3015, 255), QStringLiteral("IMPORTANT - PLEASE READ"),
-                      {.align = Qt::AlignHCenter, .font = ui::SansSerif(8.25, true)});
-    auto* message = ui::MakeLabel(
+        MakeLabel(this, "Label2", Twips(240, 120, 3015, 255), QStringLiteral("IMPORTANT - PLEASE READ"),
+                  {.align = Qt::AlignHCenter, .font = SansSerif(8.25, true)});
+    auto* message = MakeLabel(
         this, "Label1", Twips(240, 360, 3015, 1695),
         QStringLiteral(
             "The results you find in this program were tested on an Intel(r) CPU system and MAY show "
@@ -58,9 +58,9 @@ void frmNote::Build() {
         {});
     message->setFrameShape(QFrame::Box);
     message->setMargin(1);
-    auto* frame = new ui::Shape(this, "Shape1", Twips(0, 0, 3520, 2645), ui::Shape::Fill::None, 3);
+    auto* frame = new widgets::Shape(this, "Shape1", Twips(0, 0, 3520, 2645), widgets::Shape::Fill::None, 3);
 
-    chk = new ui::BoxAtRight(QStringLiteral("Don't show at startup"), this);
+    chk = new widgets::BoxAtRight(QStringLiteral("Don't show at startup"), this);
     chk->setObjectName(QStringLiteral("chk"));
     chk->setGeometry(Twips(1560, 2280, 1815, 255));
     // The classic dialog font sets this text narrower than Liberation Sans does; its narrow cut keeps the
@@ -69,17 +69,17 @@ void frmNote::Build() {
     narrow.setPointSizeF(8.25);
     chk->setFont(narrow);
 
-    Command1 = ui::MakeButton(this, "Command1", Twips(120, 2250, 615, 300), QStringLiteral("OK"));
-    connect(Command1, &QPushButton::clicked, this, ui::Guard(this, [this] { Command1Click(); }));
+    Command1 = MakeButton(this, "Command1", Twips(120, 2250, 615, 300), QStringLiteral("OK"));
+    connect(Command1, &QPushButton::clicked, this, Guard(this, [this] { Command1Click(); }));
 
     setTabOrder(Command1, chk);
     Command1->setFocus();
-    ui::SetReadingOrder(this, {heading, message, Command1, chk});
+    SetReadingOrder(this, {heading, message, Command1, chk});
 
     // Every colour of the window, the window's own first.
-    using P = ui::Paint;
+    using P = Paint;
     using R = QPalette::ColorRole;
-    const std::vector<ui::Painted> colours{
+    const std::vector<Painted> colours{
         {this, R::Window, P::NoticeBack},           {heading, R::WindowText, P::NoticeHeading},
         {message, R::WindowText, P::NoticeMessage}, {frame, R::WindowText, P::NoticeFrame},
         {chk, R::WindowText, P::NoticeBoxCaption},  {chk, R::Window, P::NoticeBoxEdge},
@@ -87,12 +87,11 @@ void frmNote::Build() {
         {Command1, R::Button, P::NoticeButtonFace}, {Command1, R::ButtonText, P::ButtonCaption},
         {Command1, R::Window, P::NoticeButtonEdge},
     };
-    ui::Recolour(colours, ui::Looks::Current());
-    connect(&ui::Looks::Instance(), &ui::Looks::changed, this,
-            [colours](ui::Look look) { ui::Recolour(colours, look); });
+    Recolour(colours, Looks::Current());
+    connect(&Looks::Instance(), &Looks::changed, this, [colours](Look look) { Recolour(colours, look); });
     // Closes the notice without recording the choice, as closing it any other way than by OK does.
-    ui::AddQuitKeys(this);
-    ui::CentreOnScreen(this);
+    AddQuitKeys(this);
+    desktop::CentreOnScreen(this);
 }
 
 void frmNote::Command1Click() {
@@ -106,7 +105,7 @@ void frmNote::Command1Click() {
         problem = QStringLiteral("Your choice could not be saved.");
     }
     if (!problem.isEmpty())
-        QMessageBox::warning(this, ui::ProgramName(), problem);
+        QMessageBox::warning(this, ProgramName(), problem);
     HandOver();
 }
 
@@ -114,3 +113,5 @@ void frmNote::HandOver() {
     emit passed();
     close();
 }
+
+} // namespace ui

@@ -5,8 +5,10 @@
 class QCheckBox;
 class QPushButton;
 
+namespace ui {
+
 // The borderless start-up notice that warns about the results, with "Don't show at startup".
-class frmNote : public ui::Window {
+class frmNote : public Window {
     Q_OBJECT
 
 public:
@@ -30,3 +32,5 @@ private:
     QCheckBox* chk = nullptr;
     QPushButton* Command1 = nullptr;
 };
+
+} // namespace ui

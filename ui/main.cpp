@@ -58,11 +58,11 @@ std::string CutShort(const std::filesystem::path& library) {
 int OpenWindowsFromLibrary(int argc, char** argv) {
     const std::filesystem::path library = WindowsLibrary();
     if (library.empty()) {
-        std::cerr << ui::ErrorLine("cannot load the windows: the program's own path is unknown");
+        std::cerr << cli::ErrorLine("cannot load the windows: the program's own path is unknown");
         return 1;
     }
     if (const std::string cut = CutShort(library); !cut.empty()) {
-        std::cerr << ui::ErrorLine("cannot load the windows: " + cut);
+        std::cerr << cli::ErrorLine("cannot load the windows: " + cut);
         return 1;
     }
     // Lazily, as the loader maps libraries before main: the library itself is linked to bind all its
@@ -72,8 +72,8 @@ int OpenWindowsFromLibrary(int argc, char** argv) {
     void* const entry = loaded ? dlsym(loaded, openWindowsName) : nullptr;
     if (!entry) {
         const char* const why = dlerror();
-        std::cerr << ui::ErrorLine(std::string("cannot load the windows: ") +
-                                   (why ? why : library.string() + " has no entry"));
+        std::cerr << cli::ErrorLine(std::string("cannot load the windows: ") +
+                                    (why ? why : library.string() + " has no entry"));
         return 1;
     }
     return reinterpret_cast<decltype(&OpenWindows)>(entry)(argc, argv);
@@ -82,14 +82,14 @@ int OpenWindowsFromLibrary(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    ui::PreferUtf8Locale();
-    ui::KeepQtOffThePortal();
+    cli::PreferUtf8Locale();
+    cli::KeepQtOffThePortal();
     {
         QStringList words;
-        for (const std::string& argument : ui::ArgumentsForQt(argc, argv))
+        for (const std::string& argument : cli::ArgumentsForQt(argc, argv))
             words.append(QString::fromLocal8Bit(argument));
-        ui::CheckedOutput out(stdout);
-        if (const auto status = ui::AnswerCommandLine(words, out.Stream(), std::cerr))
+        cli::CheckedOutput out(stdout);
+        if (const auto status = cli::AnswerCommandLine(words, out.Stream(), std::cerr))
             return out.Close(*status, std::cerr);
     }
     return OpenWindowsFromLibrary(argc, argv);

@@ -12,9 +12,9 @@ QString SpeedDescription() {
     return QStringLiteral("CPU speed in MHz");
 }
 
-QString CalculationSpoken(const Results& results) {
+QString CalculationSpoken(const cli::Results& results) {
     QStringList spoken{QStringLiteral("%1 megahertz bus").arg(results.bus)};
-    for (const DividerFigure& divider : results.dividers) {
+    for (const cli::DividerFigure& divider : results.dividers) {
         spoken.append(
             QStringLiteral("%1: %2").arg(DividerDescription(divider.bus, divider.ratio), divider.figure));
     }

@@ -28,7 +28,7 @@ void Prepare(QApplication& app) {
 void Start() {
     // The calculator is centred with its frame as it is built, which may be while the notice is on screen;
     // the window manager tells the frame before any window opens.
-    AskFrame(frmMain::Flags, [] {
+    desktop::AskFrame(frmMain::Flags, [] {
         auto* note = new frmNote;
         // The calculator opens once the notice has been passed, before the notice closes.
         QObject::connect(note, &frmNote::passed, [] {

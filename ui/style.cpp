@@ -19,14 +19,14 @@ namespace {
 
 // The toolkit's signs are drawn in colours for a light grey face, and stand too little apart from the
 // black or white of the higher-contrast looks: there a sign is drawn in the text colour.
-std::optional<Mark> SignOf(QStyle::StandardPixmap icon) {
+std::optional<widgets::Mark> SignOf(QStyle::StandardPixmap icon) {
     switch (icon) {
     case QStyle::SP_MessageBoxWarning:
     case QStyle::SP_MessageBoxCritical:
-        return Mark::Warning;
+        return widgets::Mark::Warning;
     case QStyle::SP_MessageBoxInformation:
     case QStyle::SP_MessageBoxQuestion:
-        return Mark::Information;
+        return widgets::Mark::Information;
     default:
         return std::nullopt;
     }
@@ -38,7 +38,7 @@ std::optional<Mark> SignOf(QStyle::StandardPixmap icon) {
 // picture without such a redrawn form is left clear. Every picture keeps its size, so nothing moves.
 class DialogButtonIcon : public QIconEngine {
 public:
-    DialogButtonIcon(const QIcon& own, std::optional<Mark> mark) : own_(own), mark_(mark) {}
+    DialogButtonIcon(const QIcon& own, std::optional<widgets::Mark> mark) : own_(own), mark_(mark) {}
 
     QIconEngine* clone() const override { return new DialogButtonIcon(*this); }
     bool isNull() override { return own_.isNull(); }
@@ -56,7 +56,7 @@ public:
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return Shown(AskedIconSize(size, scale), scale, mode, state);
+        return Shown(widgets::AskedIconSize(size, scale), scale, mode, state);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
@@ -81,12 +81,12 @@ private:
     const QIcon& Marked(Look look) {
         QIcon& marked = marked_[static_cast<std::size_t>(look)];
         if (marked.isNull())
-            marked = MarkIcon(*mark_, QColor::fromRgb(Colour(look, Paint::DialogButtonCaption)));
+            marked = widgets::MarkIcon(*mark_, QColor::fromRgb(Colour(look, Paint::DialogButtonCaption)));
         return marked;
     }
 
     QIcon own_;
-    std::optional<Mark> mark_;
+    std::optional<widgets::Mark> mark_;
     std::array<QIcon, lookCount> marked_;
 };
 
@@ -94,7 +94,7 @@ private:
 // toolkit's, in the higher-contrast ones, where the style's faint mark in a colour made from the
 // highlight would be the face's own.
 bool Ringed(const QWidget* widget) {
-    return dynamic_cast<const CommandButton*>(widget) || Looks::Current() != Look::Written;
+    return dynamic_cast<const widgets::CommandButton*>(widget) || Looks::Current() != Look::Written;
 }
 
 } // namespace
@@ -115,18 +115,18 @@ void Style::drawControl(ControlElement element, const QStyleOption* option, QPai
             // The picture fills the face; the ring frames it where the style places it.
             const QRect contents = proxy()->subElementRect(SE_PushButtonContents, button, widget);
             const QSize picture = button->iconSize;
-            DrawFocusRing(*painter,
-                          QRect(contents.x() + (contents.width() - picture.width()) / 2,
-                                contents.y() + (contents.height() - picture.height()) / 2, picture.width(),
-                                picture.height()),
-                          colour);
+            widgets::DrawFocusRing(*painter,
+                                   QRect(contents.x() + (contents.width() - picture.width()) / 2,
+                                         contents.y() + (contents.height() - picture.height()) / 2,
+                                         picture.width(), picture.height()),
+                                   colour);
         } else {
             // One pixel of face between border and ring keeps the ring apart from a dark surround.
-            DrawFocusRing(*painter, button->rect.adjusted(2, 2, -2, -2), colour);
+            widgets::DrawFocusRing(*painter, button->rect.adjusted(2, 2, -2, -2), colour);
         }
         return;
     }
-    if (element == CE_CheckBox && button && dynamic_cast<const BoxAtRight*>(widget)) {
+    if (element == CE_CheckBox && button && dynamic_cast<const widgets::BoxAtRight*>(widget)) {
         // Qt's common check box drawing places the parts itself; they are drawn where this style puts
         // them. The parts look the same with and without the focus; a ring in the text's colour around
         // the text marks it, where the style's own mark would be a dim tint on the black.
@@ -137,8 +137,8 @@ void Style::drawControl(ControlElement element, const QStyleOption* option, QPai
         part.rect = proxy()->subElementRect(SE_CheckBoxContents, button, widget);
         proxy()->drawControl(CE_CheckBoxLabel, &part, painter, widget);
         if (button->state & State_HasFocus)
-            DrawFocusRing(*painter, proxy()->subElementRect(SE_CheckBoxFocusRect, button, widget),
-                          button->palette.color(QPalette::WindowText));
+            widgets::DrawFocusRing(*painter, proxy()->subElementRect(SE_CheckBoxFocusRect, button, widget),
+                                   button->palette.color(QPalette::WindowText));
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -147,7 +147,7 @@ void Style::drawControl(ControlElement element, const QStyleOption* option, QPai
 QRect Style::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
     const bool checkBox = element == SE_CheckBoxIndicator || element == SE_CheckBoxContents ||
                           element == SE_CheckBoxClickRect || element == SE_CheckBoxFocusRect;
-    if (!checkBox || !dynamic_cast<const BoxAtRight*>(widget))
+    if (!checkBox || !dynamic_cast<const widgets::BoxAtRight*>(widget))
         return QProxyStyle::subElementRect(element, option, widget);
     // One rectangle: the text starts at its left edge, the box stands at its right edge, and the whole
     // rectangle takes the click. Assistive tools ask the style for the clickable area too, so they
@@ -181,12 +181,12 @@ QIcon Style::standardIcon(StandardPixmap icon, const QStyleOption* option, const
     QIcon own = QProxyStyle::standardIcon(icon, option, widget);
     // A dialog button box asks for its buttons' pictures once, as it makes them.
     if (qobject_cast<const QDialogButtonBox*>(widget) && !own.isNull()) {
-        const auto mark = icon == SP_DialogOkButton ? std::optional(Mark::Accept) : std::nullopt;
+        const auto mark = icon == SP_DialogOkButton ? std::optional(widgets::Mark::Accept) : std::nullopt;
         return QIcon(new DialogButtonIcon(own, mark));
     }
     const Look look = Looks::Current();
     if (const auto sign = SignOf(icon); sign && look != Look::Written)
-        return MarkIcon(*sign, QColor::fromRgb(Colour(look, Paint::DialogText)));
+        return widgets::MarkIcon(*sign, QColor::fromRgb(Colour(look, Paint::DialogText)));
     return own;
 }
 

@@ -14,12 +14,12 @@ int OpenWindows(int argc, char** argv) {
     // for a font, as the first window is built: a third of the instructions to the first frame. Read on a
     // thread of its own while Qt opens the display, it is ready by the time the window asks.
     std::jthread reading([] { FcInit(); });
-    ui::Opening opening(argc, argv);
+    desktop::Opening opening(argc, argv);
     const auto app = opening.Open();
     reading.join();
     if (!app)
         return 1;
-    if (const auto status = ui::AnswerLeftByQt(opening.LeftByQt(), std::cerr))
+    if (const auto status = cli::AnswerLeftByQt(opening.LeftByQt(), std::cerr))
         return *status;
     ui::Prepare(*app);
     ui::Start();

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-namespace ui {
+namespace widgets {
 
 AnchoredButton::AnchoredButton(const QString& text, QWidget* parent, QPoint rest)
     : CommandButton(text, parent), rest_(rest), placedAt_(rest) {}
@@ -28,4 +28,4 @@ void AnchoredButton::mouseReleaseEvent(QMouseEvent* event) {
     CommandButton::mouseReleaseEvent(event);
 }
 
-} // namespace ui
+} // namespace widgets

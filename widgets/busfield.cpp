@@ -9,7 +9,7 @@
 #include <QTextBoundaryFinder>
 #include <QValidator>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -133,4 +133,4 @@ bool BusField::Fit(QString& text, int& cursor) const {
     return true;
 }
 
-} // namespace ui
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-namespace ui {
+namespace widgets {
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -14,4 +14,4 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
-} // namespace ui
+} // namespace widgets

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QPainter>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -27,4 +27,4 @@ void DrawFocusRing(QPainter& painter, QRect rect, const QColor& colour) {
     FillRing(painter, rect, single < ringPixels ? 2 : 1, colour);
 }
 
-} // namespace ui
+} // namespace widgets

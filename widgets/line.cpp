@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <string>
 
-namespace ui {
+namespace widgets {
 
 Line::Line(QWidget* parent, const char* name, QPoint from, QPoint to) : QWidget(parent) {
     setObjectName(QString::fromLatin1(name));
@@ -20,4 +20,4 @@ void Line::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), palette().color(QPalette::WindowText));
 }
 
-} // namespace ui
+} // namespace widgets

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -73,4 +73,4 @@ int ListBox::LineHeight() {
     return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
 }
 
-} // namespace ui
+} // namespace widgets

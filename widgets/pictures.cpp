@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <cmath>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -177,4 +177,4 @@ QCursor HandCursor() {
                    Bits(hand_mask_bits, hand_mask_width, hand_mask_height), hand_x_hot, hand_y_hot);
 }
 
-} // namespace ui
+} // namespace widgets

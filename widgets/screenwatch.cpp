@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -59,4 +59,4 @@ void WatchScreen(QWidget* widget, std::function<void()> moved) {
     new ScreenWatch(widget, std::move(moved));
 }
 
-} // namespace ui
+} // namespace widgets

@@ -4,10 +4,10 @@
 
 class QWidget;
 
-namespace ui {
+namespace widgets {
 
 // Calls `moved` whenever the window holding `widget` comes to be on another screen than before: moved
 // there, or opened on another screen than the one the widget was made for. Lives as long as `widget`.
 void WatchScreen(QWidget* widget, std::function<void()> moved);
 
-} // namespace ui
+} // namespace widgets

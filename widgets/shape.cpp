@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-namespace ui {
+namespace widgets {
 
 Shape::Shape(QWidget* parent, const char* name, QRect geometry, Fill fill, int borderWidth)
     : QWidget(parent), fill_(fill), borderWidth_(borderWidth) {
@@ -23,4 +23,4 @@ void Shape::paintEvent(QPaintEvent*) {
     FillRing(painter, rect(), borderWidth_, palette().color(QPalette::WindowText));
 }
 
-} // namespace ui
+} // namespace widgets

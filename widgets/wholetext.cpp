@@ -9,7 +9,7 @@
 #include <QStyleOption>
 #include <QTextDocument>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -86,4 +86,4 @@ bool WholeText::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-} // namespace ui
+} // namespace widgets

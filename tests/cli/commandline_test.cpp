@@ -40,7 +40,7 @@ struct Answer {
 Answer Ask(const QStringList& arguments) {
     std::ostringstream out;
     std::ostringstream err;
-    const auto status = ui::AnswerCommandLine(QStringList{QStringLiteral("ostrel")} + arguments, out, err);
+    const auto status = cli::AnswerCommandLine(QStringList{QStringLiteral("ostrel")} + arguments, out, err);
     return {status.value_or(windows), out.str(), err.str()};
 }
 
@@ -297,7 +297,7 @@ TEST(CommandLineTest, RefusesWhatQtLeft) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.left.join(u' ').toStdString());
         std::ostringstream err;
-        EXPECT_EQ(ui::AnswerLeftByQt(c.left, err).value_or(windows), c.status);
+        EXPECT_EQ(cli::AnswerLeftByQt(c.left, err).value_or(windows), c.status);
         EXPECT_EQ(err.str(), c.err);
     }
 }
@@ -325,6 +325,6 @@ TEST(CommandLineTest, QtGetsTheDisplayAndPlatformAsTwoWords) {
         std::vector<char*> argv;
         for (std::string& argument : storage)
             argv.push_back(argument.data());
-        EXPECT_EQ(ui::ArgumentsForQt(static_cast<int>(argv.size()), argv.data()), c.forQt) << c.given.back();
+        EXPECT_EQ(cli::ArgumentsForQt(static_cast<int>(argv.size()), argv.data()), c.forQt) << c.given.back();
     }
 }

@@ -19,7 +19,7 @@ struct Closed {
 
 // Writes `text` as the command line does, a flush after the answer, and closes the file.
 Closed WriteAndClose(std::FILE* file, const std::string& text, int status = 0) {
-    ui::CheckedOutput out(file);
+    cli::CheckedOutput out(file);
     out.Stream() << text << std::flush;
     std::ostringstream err;
     const int closed = out.Close(status, err);

@@ -44,14 +44,14 @@ TEST(ResultsTest, LinesSayWhatTheWindowShows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.bus) + " x " + c.multiplier);
-        const ui::Results results =
-            ui::CalculateResults(QString::fromUtf8(c.bus), QString::fromUtf8(c.multiplier), c.decimal);
-        EXPECT_EQ(ui::ResultLines(results).toStdString(), c.lines);
+        const cli::Results results =
+            cli::CalculateResults(QString::fromUtf8(c.bus), QString::fromUtf8(c.multiplier), c.decimal);
+        EXPECT_EQ(cli::ResultLines(results).toStdString(), c.lines);
     }
 }
 
 TEST(ResultsTest, OverflowedWhenAnyDividerIsMissing) {
-    EXPECT_FALSE(ui::Overflowed(ui::CalculateResults(QStringLiteral("32767"), {}, ".")));
-    EXPECT_TRUE(ui::Overflowed(ui::CalculateResults(QStringLiteral("32768"), {}, ".")));
-    EXPECT_TRUE(ui::Overflowed(ui::CalculateResults(QStringLiteral("9e9"), {}, ".")));
+    EXPECT_FALSE(cli::Overflowed(cli::CalculateResults(QStringLiteral("32767"), {}, ".")));
+    EXPECT_TRUE(cli::Overflowed(cli::CalculateResults(QStringLiteral("32768"), {}, ".")));
+    EXPECT_TRUE(cli::Overflowed(cli::CalculateResults(QStringLiteral("9e9"), {}, ".")));
 }

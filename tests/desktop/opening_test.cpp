@@ -13,13 +13,13 @@ const QString fatal = QStringLiteral(
     "application may fix this problem.\n\nAvailable platform plugins are: wayland-egl, minimal, xcb, "
     "offscreen, wayland.\n");
 
-ui::Said Loaded(const char* name) {
+desktop::Said Loaded(const char* name) {
     return {plugin,
             QStringLiteral("Could not load the Qt platform plugin \"%1\" in \"\" even though it was found.")
                 .arg(QLatin1String(name))};
 }
 
-ui::Said Missing(const char* name) {
+desktop::Said Missing(const char* name) {
     return {plugin,
             QStringLiteral("Could not find the Qt platform plugin \"%1\" in \"\"").arg(QLatin1String(name))};
 }
@@ -27,12 +27,12 @@ ui::Said Missing(const char* name) {
 } // namespace
 
 TEST(OpeningTest, TellsWhyThePlatformQtMeantCouldNotStart) {
-    const ui::Said wlDisplay{QStringLiteral("default"),
-                             QStringLiteral("Failed to create wl_display (No such file or directory)")};
-    const ui::Said noX{QStringLiteral("qt.qpa.xcb"), QStringLiteral("could not connect to display ")};
+    const desktop::Said wlDisplay{QStringLiteral("default"),
+                                  QStringLiteral("Failed to create wl_display (No such file or directory)")};
+    const desktop::Said noX{QStringLiteral("qt.qpa.xcb"), QStringLiteral("could not connect to display ")};
     const struct {
         const char* what;
-        QList<ui::Said> said;
+        QList<desktop::Said> said;
         QString fatal;
         QString reason;
     } cases[] = {
@@ -87,7 +87,7 @@ TEST(OpeningTest, TellsWhyThePlatformQtMeantCouldNotStart) {
          "This application failed to start because no Qt platform plugin could be initialized"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ui::OpeningProblem(c.said, c.fatal), c.reason) << c.what;
+        EXPECT_EQ(desktop::OpeningProblem(c.said, c.fatal), c.reason) << c.what;
 }
 
 TEST(OpeningTest, ChoosesX11WhereItAnswersAndProbesAtMostOnce) {
@@ -99,7 +99,7 @@ TEST(OpeningTest, ChoosesX11WhereItAnswersAndProbesAtMostOnce) {
         "the X display :9 refuses the connection (check -display, or start ostrel from a desktop session)");
     const struct {
         const char* what;
-        ui::Surroundings around;
+        desktop::Surroundings around;
         QString probed; // the display asked, empty: none
         QString platform;
         QString problem;
@@ -127,7 +127,7 @@ TEST(OpeningTest, ChoosesX11WhereItAnswersAndProbesAtMostOnce) {
     };
     for (const auto& c : cases) {
         QStringList asked;
-        const ui::PlatformChoice choice = ui::ChoosePlatform(c.around, [&](const QString& display) {
+        const desktop::PlatformChoice choice = desktop::ChoosePlatform(c.around, [&](const QString& display) {
             asked.append(display);
             return display != refuses;
         });

@@ -50,7 +50,7 @@ class AccessibleTest : public UiTest {};
 } // namespace
 
 TEST_F(AccessibleTest, CalculatorListsItsElementsInReadingOrder) {
-    auto* main = new frmMain;
+    auto* main = new ui::frmMain;
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     Find<QLineEdit>(main, "txtBus")->setText(QStringLiteral("133"));
@@ -103,7 +103,7 @@ TEST_F(AccessibleTest, NoticeListsItsElementsInReadingOrder) {
 // Each element knows its own place, and a place outside the list gives nothing, so that a tool walking
 // the tree by index never gets lost nor reaches past the end.
 TEST_F(AccessibleTest, ElementsKnowTheirPlaceAndNothingLiesBeyond) {
-    auto* main = new frmMain;
+    auto* main = new ui::frmMain;
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(main);
@@ -132,7 +132,7 @@ TEST_F(AccessibleTest, ElementsKnowTheirPlaceAndNothingLiesBeyond) {
 // The chosen multiplier is the list's focused item only while the list has the keyboard focus; the
 // program choosing it again after Calculate leaves the focus where it is.
 TEST_F(AccessibleTest, ListItemIsFocusedOnlyWithTheFocusInTheList) {
-    auto* main = new frmMain;
+    auto* main = new ui::frmMain;
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     main->activateWindow();
@@ -198,7 +198,7 @@ TEST_F(AccessibleTest, WindowsAreKnownFromTheStartOfTheirBuilding) {
     QWidget* note = nullptr;
     {
         EarlyAsker asker;
-        main = new frmMain;
+        main = new ui::frmMain;
         ui::Start();
         note = Window("frmNote");
         ASSERT_NE(nullptr, note);

@@ -15,7 +15,7 @@
 class MainWindowTest : public UiTest {
 protected:
     void Open() {
-        main = new frmMain;
+        main = new ui::frmMain;
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
         txtBus = Find<QLineEdit>(main, "txtBus");
@@ -69,7 +69,7 @@ protected:
         return texts;
     }
 
-    frmMain* main = nullptr;
+    ui::frmMain* main = nullptr;
     QLineEdit* txtBus = nullptr;
     QListWidget* lstMult = nullptr;
     QPushButton* cmdCalc = nullptr;

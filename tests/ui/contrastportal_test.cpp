@@ -42,7 +42,7 @@ QMap<QString, QVariantMap> Answer(std::optional<bool> contrast, std::optional<bo
 }
 
 Look LookAfter(const QMap<QString, QVariantMap>& answer) {
-    return ui::LookFor(ui::Answered(answer, {}));
+    return ui::LookFor(desktop::Answered(answer, {}));
 }
 
 // Every answer of the two contrast keys, on a desktop that prefers dark (color-scheme 1) or not (0).
@@ -149,10 +149,10 @@ TEST(ContrastPortalTest, AChangeBeforeTheAnswerStands) {
          Look::Written},
     };
     for (const auto& c : cases) {
-        ui::DesktopSettings changed;
+        desktop::DesktopSettings changed;
         for (const auto& change : c.changes)
             changed.Take(change.group, QLatin1String(change.key), change.value);
-        EXPECT_EQ(Name(c.look), Name(ui::LookFor(ui::Answered(c.answer, changed)))) << c.what;
+        EXPECT_EQ(Name(c.look), Name(ui::LookFor(desktop::Answered(c.answer, changed)))) << c.what;
     }
 }
 
@@ -163,7 +163,7 @@ TEST(ContrastPortalTest, ChangesTakeTheirSettingOnly) {
         const char* key;
         QVariant value;
         bool taken;
-        ui::DesktopSettings after;
+        desktop::DesktopSettings after;
     } cases[] = {
         {appearance, "contrast", 1u, true, {on, off, off}},
         {appearance, "contrast", 0u, true, {off, off, off}},
@@ -175,7 +175,7 @@ TEST(ContrastPortalTest, ChangesTakeTheirSettingOnly) {
         {QStringLiteral("org.gnome.desktop.interface"), "color-scheme", 1u, false, {absent, off, off}},
     };
     for (const auto& c : cases) {
-        ui::DesktopSettings settings = ui::Answered(Answer(absent, off, 0u), {});
+        desktop::DesktopSettings settings = desktop::Answered(Answer(absent, off, 0u), {});
         EXPECT_EQ(c.taken, settings.Take(c.group, QLatin1String(c.key), c.value)) << c.key;
         EXPECT_TRUE(c.after == settings) << c.group.toStdString() << ' ' << c.key;
     }

@@ -78,7 +78,7 @@ protected:
             ui::Start();
             window = Window("frmNote");
         } else {
-            window = new frmMain;
+            window = new ui::frmMain;
             window->show();
         }
         if (!window)

@@ -84,7 +84,7 @@ TEST_P(TypicalRequest, CalculateChooseStepRecalculate) {
 
     ClickItem(3);
     EXPECT_EQ(n("598.5"), lblSpd->text());
-    EXPECT_EQ(3, ShareVari::SelIndex);
+    EXPECT_EQ(3, ui::ShareVari::SelIndex);
 
     QTest::mouseClick(Up, Qt::LeftButton);
     EXPECT_EQ(QStringLiteral("134"), txtBus->text());
@@ -106,9 +106,9 @@ TEST_P(TypicalRequest, CommandLineWritesNumbersAsTheWindowDoes) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(std::optional(0),
-              ui::AnswerCommandLine({QStringLiteral("ostrel"), QStringLiteral("--bus"), QStringLiteral("133"),
-                                     QStringLiteral("--multiplier"), n("4.5")},
-                                    out, err));
+              cli::AnswerCommandLine({QStringLiteral("ostrel"), QStringLiteral("--bus"),
+                                      QStringLiteral("133"), QStringLiteral("--multiplier"), n("4.5")},
+                                     out, err));
     EXPECT_EQ("", err.str());
     EXPECT_TRUE(QString::fromStdString(out.str()).contains(n("598.5"))) << out.str();
 }
@@ -126,8 +126,9 @@ TEST_F(MainWindowTest, OpensWithItsFirstTexts) {
     EXPECT_EQ(QStringLiteral("0"), lblSpd->text());
     EXPECT_TRUE(l1->text().isEmpty());
     EXPECT_EQ(0, lstMult->count());
-    EXPECT_TRUE(Find<QLabel>(main, "Label6")->text().startsWith(QStringLiteral("Version " OSTREL_TEST_VERSION " ")));
-    EXPECT_EQ(-1, ShareVari::SelIndex);
+    EXPECT_TRUE(
+        Find<QLabel>(main, "Label6")->text().startsWith(QStringLiteral("Version " OSTREL_TEST_VERSION " ")));
+    EXPECT_EQ(-1, ui::ShareVari::SelIndex);
     EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(main->minimumSize(), main->maximumSize());
 }
@@ -330,18 +331,18 @@ TEST_F(MainWindowTest, EveryChangeOfTheChosenItemShowsItsSpeed) {
     const QStringList speeds{"198", "231", "264", "297", "330", "363", "396", "429", "462",
                              "495", "528", "561", "594", "627", "660", "693", "726"};
     const int row = lstMult->row(lstMult->selectedItems().front());
-    EXPECT_EQ(row, ShareVari::SelIndex);
+    EXPECT_EQ(row, ui::ShareVari::SelIndex);
     EXPECT_EQ(speeds.value(row), lblSpd->text());
     QTest::keyClick(lstMult, Qt::Key_End);
     EXPECT_EQ(speeds.value(16), lblSpd->text());
     QTest::keyClick(lstMult, Qt::Key_Up);
     EXPECT_EQ(speeds.value(15), lblSpd->text());
-    EXPECT_EQ(15, ShareVari::SelIndex);
+    EXPECT_EQ(15, ui::ShareVari::SelIndex);
 
     // As an assistive tool does it: the selection changes, the current row does not.
     lstMult->item(16)->setSelected(true);
     EXPECT_EQ(QStringLiteral("726"), lblSpd->text());
-    EXPECT_EQ(16, ShareVari::SelIndex);
+    EXPECT_EQ(16, ui::ShareVari::SelIndex);
 
     // A new calculation chooses the same position again for the new bus speed.
     Type(QStringLiteral("100"));
@@ -350,7 +351,7 @@ TEST_F(MainWindowTest, EveryChangeOfTheChosenItemShowsItsSpeed) {
 
     // The first position is remembered as well as any other.
     ClickItem(0);
-    EXPECT_EQ(0, ShareVari::SelIndex);
+    EXPECT_EQ(0, ui::ShareVari::SelIndex);
     Type(QStringLiteral("90"));
     QTest::mouseClick(cmdCalc, Qt::LeftButton);
     ASSERT_EQ(1, lstMult->selectedItems().size());
@@ -408,7 +409,7 @@ TEST_F(MainWindowTest, TenthClickOnTheHeadingTurnsTheNoticeBackOnAndEnds) {
     EXPECT_EQ(QByteArray(" 1 \r\n"), PrefFile());
     EXPECT_EQ(0, ended);
     QTest::mouseClick(l1, Qt::RightButton);
-    EXPECT_EQ(9, ShareVari::ClickCount);
+    EXPECT_EQ(9, ui::ShareVari::ClickCount);
 
     QTest::mouseClick(l1, Qt::LeftButton);
     EXPECT_EQ(QByteArray(" 0 \r\n"), PrefFile());
@@ -427,14 +428,14 @@ TEST_F(MainWindowTest, HeadingGestureFailsSilentlyAndForGood) {
     Open();
     for (int i = 0; i < 10; ++i)
         QTest::mouseClick(l1, Qt::LeftButton);
-    EXPECT_EQ(10, ShareVari::ClickCount);
+    EXPECT_EQ(10, ui::ShareVari::ClickCount);
     EXPECT_EQ(0, ended);
     EXPECT_EQ(0u, boxes.Count());
 
     ASSERT_TRUE(QDir().rmdir(QStringLiteral("mivo.dat")));
     for (int i = 0; i < 20; ++i)
         QTest::mouseClick(l1, Qt::LeftButton);
-    EXPECT_EQ(30, ShareVari::ClickCount);
+    EXPECT_EQ(30, ui::ShareVari::ClickCount);
     EXPECT_EQ(0, ended);
     EXPECT_FALSE(QFile::exists(QStringLiteral("mivo.dat")));
 }

@@ -24,7 +24,7 @@ protected:
         ui::Start();
         note = Window("frmNote");
         ASSERT_NE(nullptr, note);
-        main = new frmMain;
+        main = new ui::frmMain;
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(note));

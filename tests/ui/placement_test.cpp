@@ -116,17 +116,21 @@ TEST_F(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKi
         Qt::WindowFlags kind; // of the window placed afterwards
         QPoint where;
     } cases[] = {
-        {"answered: the calculator's kind opens with the frame", true, true, frmMain::Flags, {411, 347}},
-        {"not offered, after an answer: nothing asked, no frame", false, false, frmMain::Flags, {412, 334}},
+        {"answered: the calculator's kind opens with the frame", true, true, ui::frmMain::Flags, {411, 347}},
+        {"not offered, after an answer: nothing asked, no frame",
+         false,
+         false,
+         ui::frmMain::Flags,
+         {412, 334}},
         {"answered: another kind opens without it", true, true, Qt::Window, {412, 334}},
-        {"no answer: the limit passes, no frame", true, false, frmMain::Flags, {412, 334}},
+        {"no answer: the limit passes, no frame", true, false, ui::frmMain::Flags, {412, 334}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Support(connection, supported, c.offered ? request : xcb_atom_t{XCB_ATOM_NONE});
 
         bool ran = false;
-        ui::AskFrame(frmMain::Flags, [&ran] { ran = true; });
+        desktop::AskFrame(ui::frmMain::Flags, [&ran] { ran = true; });
         EXPECT_EQ(!c.offered, ran) << "only a question that is not sent is settled at once";
         xcb_window_t asked = XCB_WINDOW_NONE;
         // The event loop turns while the question is out; the answer, if any, comes from it.
@@ -151,7 +155,7 @@ TEST_F(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKi
 
         QWidget window(nullptr, c.kind);
         window.resize(200, 100);
-        ui::CentreOnScreen(&window);
+        desktop::CentreOnScreen(&window);
         EXPECT_EQ(c.where, window.geometry().topLeft());
     }
     xcb_delete_property(connection, Root(connection), supported);
@@ -162,7 +166,7 @@ TEST_F(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
     // Nothing is asked: no window manager offers the question here.
     xcb_delete_property(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
     xcb_flush(connection);
-    ui::AskFrame(frmMain::Flags, [] {});
+    desktop::AskFrame(ui::frmMain::Flags, [] {});
 
     // The window manager, on a thread of its own as it runs beside the program: it reads the hints as soon
     // as the window asks to be mapped, while the program is still in the middle of showing it.
@@ -186,9 +190,9 @@ TEST_F(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
         return words;
     });
 
-    QWidget window(nullptr, frmMain::Flags);
+    QWidget window(nullptr, ui::frmMain::Flags);
     window.setFixedSize(200, 100);
-    ui::CentreOnScreen(&window);
+    desktop::CentreOnScreen(&window);
     window.show();
     ASSERT_EQ(std::future_status::ready, hints.wait_for(std::chrono::seconds(10)));
     const std::array<uint32_t, 18> words = hints.get();
@@ -318,7 +322,7 @@ TEST_F(FramedLaterTest, AWindowMappedInACornerPixelIsPlacedAgainUnlessMovedSince
     // 7, 30 and 4 then puts it at (411, 347), as in FrameWatchTest.
     xcb_delete_property(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
     xcb_flush(connection);
-    ui::AskFrame(frmMain::Flags, [] {});
+    desktop::AskFrame(ui::frmMain::Flags, [] {});
 
     const struct {
         const char* what;
@@ -339,9 +343,9 @@ TEST_F(FramedLaterTest, AWindowMappedInACornerPixelIsPlacedAgainUnlessMovedSince
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LateFramer framer(manager.get(), Root(connection));
-        QWidget window(nullptr, frmMain::Flags);
+        QWidget window(nullptr, ui::frmMain::Flags);
         window.setFixedSize(200, 100);
-        ui::CentreOnScreen(&window);
+        desktop::CentreOnScreen(&window);
         window.show();
         const auto id = static_cast<xcb_window_t>(window.winId());
         ASSERT_TRUE(WaitFor([&] { return framer.MapInCorner(); }));
@@ -401,7 +405,7 @@ TEST(FrameWatchTest, PlacesAgainOnlyAWindowStillWhereItWasPutThenEnds) {
 
         QWidget window;
         window.resize(200, 100);
-        ui::CentreOnScreen(&window);
+        desktop::CentreOnScreen(&window);
         ASSERT_NE(nullptr, Watch(&window));
         EXPECT_EQ(QPoint(412, 334), window.geometry().topLeft());
         window.show();
@@ -432,12 +436,12 @@ TEST(FrameWatchTest, PlacesAgainOnlyAWindowStillWhereItWasPutThenEnds) {
 TEST(FrameWatchTest, FramelessWindowsAndOtherPlatformsHaveNone) {
     QWidget frameless(nullptr, Qt::FramelessWindowHint);
     frameless.resize(200, 100);
-    ui::CentreOnScreen(&frameless);
+    desktop::CentreOnScreen(&frameless);
     EXPECT_EQ(nullptr, Watch(&frameless));
     if (Connection())
         return;
     QWidget window;
     window.resize(200, 100);
-    ui::CentreOnScreen(&window);
+    desktop::CentreOnScreen(&window);
     EXPECT_EQ(nullptr, Watch(&window)) << "off X11 there is no frame to watch for";
 }

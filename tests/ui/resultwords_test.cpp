@@ -95,7 +95,7 @@ TEST_F(ResultWordsTest, EachResultIsShownSpokenAndCopiedAlike) {
         // The command line prints the same lines; without a multiplier, all but the CPU speed.
         std::ostringstream out;
         std::ostringstream err;
-        ui::AnswerCommandLine(
+        cli::AnswerCommandLine(
             {QStringLiteral("ostrel"), QStringLiteral("--bus"), QString::fromLatin1(c.typed)}, out, err);
         EXPECT_EQ((lines.mid(0, lines.size() - 1).join(u'\n') + u'\n').toStdString(), out.str());
 

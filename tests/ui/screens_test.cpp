@@ -25,7 +25,7 @@ TEST_F(TwoScreensTest, PictureCursorsFollowTheirWindowToAnotherScreen) {
     if (screens.size() < 2 || screens.at(0)->devicePixelRatio() != 1.0 ||
         screens.at(1)->devicePixelRatio() != 2.0)
         GTEST_SKIP() << "needs two screens of ratios 1 and 2";
-    auto* main = new frmMain;
+    auto* main = new ui::frmMain;
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     main->windowHandle()->setScreen(screens.at(0));

@@ -41,7 +41,7 @@ using SoakTest = UiTest;
 // once the caches are warm, memory stays where it was.
 TEST_F(SoakTest, ManyRoundsKeepMemoryFlat) {
     UseLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    auto* main = new frmMain;
+    auto* main = new ui::frmMain;
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     auto* txtBus = Find<QLineEdit>(main, "txtBus");

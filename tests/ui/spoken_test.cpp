@@ -41,8 +41,8 @@ TEST(SpokenTest, CalculationSaysWhatTheWindowShows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.bus) + " x " + c.multiplier);
-        const ui::Results results =
-            ui::CalculateResults(QString::fromUtf8(c.bus), QString::fromUtf8(c.multiplier), c.decimal);
+        const cli::Results results =
+            cli::CalculateResults(QString::fromUtf8(c.bus), QString::fromUtf8(c.multiplier), c.decimal);
         EXPECT_EQ(ui::CalculationSpoken(results).toStdString(), c.spoken);
     }
 }

@@ -288,7 +288,7 @@ TEST_F(StartupTest, DesktopContrastIsAskedForAfterTheFirstPaint) {
     QTemporaryDir nobody;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(nobody.filePath("bus")));
     const auto askers = [] {
-        return qApp->findChildren<ui::ContrastPortal*>(Qt::FindDirectChildrenOnly);
+        return qApp->findChildren<desktop::ContrastPortal*>(Qt::FindDirectChildrenOnly);
     };
     const auto asking = [&] {
         return askers().size();
@@ -305,7 +305,7 @@ TEST_F(StartupTest, DesktopContrastIsAskedForAfterTheFirstPaint) {
         return false;
     });
 
-    ui::FollowDesktopContrast([](const ui::DesktopSettings&) {});
+    desktop::FollowDesktopContrast([](const desktop::DesktopSettings&) {});
     QCoreApplication::processEvents();
     EXPECT_EQ(0, asking()) << "asked before any window was shown";
     Start();

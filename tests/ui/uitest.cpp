@@ -35,9 +35,9 @@ void UiTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     savedDir_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    ShareVari::SelIndex = -1;
-    ShareVari::ClickCount = 0;
-    ui::SetEndProcess([this] {
+    ui::ShareVari::SelIndex = -1;
+    ui::ShareVari::ClickCount = 0;
+    desktop::SetEndProcess([this] {
         ++ended;
         if (onEnd)
             onEnd();
@@ -50,7 +50,7 @@ void UiTest::TearDown() {
                       << "\": " << box.text.toStdString();
     CloseAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ui::SetEndProcess(nullptr);
+    desktop::SetEndProcess(nullptr);
     QLocale::setDefault(savedLocale_);
     QDir::setCurrent(savedDir_);
 }

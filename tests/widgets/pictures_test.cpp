@@ -9,7 +9,7 @@
 
 namespace {
 
-using ui::Picture;
+using widgets::Picture;
 
 QImage Argb(const QImage& image) {
     return image.convertToFormat(QImage::Format_ARGB32);
@@ -32,14 +32,14 @@ TEST(PicturesTest, CompiledPicturesMatchTheirFiles) {
         SCOPED_TRACE(path);
         const QImage file = File(path);
         ASSERT_FALSE(file.isNull());
-        const QPixmap compiled = ui::Pixmap(picture);
+        const QPixmap compiled = widgets::Pixmap(picture);
         ASSERT_FALSE(compiled.isNull());
         EXPECT_EQ(Argb(file), Argb(compiled.toImage()));
     }
 }
 
 TEST(PicturesTest, HandCursorMatchesItsFiles) {
-    const QCursor hand = ui::HandCursor();
+    const QCursor hand = widgets::HandCursor();
     EXPECT_EQ(Qt::BitmapCursor, hand.shape());
     EXPECT_EQ(QPoint(13, 9), hand.hotSpot());
     EXPECT_EQ(Argb(File("cursors/hand.xbm")), Argb(hand.bitmap().toImage()));
@@ -53,7 +53,7 @@ TEST(PicturesTest, PictureCursorsEnlargeByTheScreensWholeFactor) {
                                            {2.5, 3}, {3.0, 3},  {0.5, 1}};
     for (const auto& [ratio, factor] : cases) {
         SCOPED_TRACE(ratio);
-        const QPixmap shown = ui::PictureCursor(Picture::UpArrow, ratio).pixmap();
+        const QPixmap shown = widgets::PictureCursor(Picture::UpArrow, ratio).pixmap();
         EXPECT_EQ(QSize(16, 16) * factor, shown.size());
         EXPECT_EQ(factor, shown.devicePixelRatio());
     }
@@ -61,10 +61,10 @@ TEST(PicturesTest, PictureCursorsEnlargeByTheScreensWholeFactor) {
 
 // Window icons and button faces hold the picture itself at its own size, pixel for pixel.
 TEST(PicturesTest, IconsHoldTheirPictures) {
-    const QIcon window = ui::WindowIcon(Picture::CalculatorIcon, Picture::CalculatorIconSmall);
+    const QIcon window = widgets::WindowIcon(Picture::CalculatorIcon, Picture::CalculatorIconSmall);
     EXPECT_EQ(Argb(File("icons/ostrel.xpm")), Argb(window.pixmap(32, 32).toImage()));
     EXPECT_EQ(Argb(File("icons/ostrel16.xpm")), Argb(window.pixmap(16, 16).toImage()));
-    const QIcon up = ui::ButtonFace(Picture::UpArrow);
+    const QIcon up = widgets::ButtonFace(Picture::UpArrow);
     EXPECT_EQ(Argb(File("pictures/up.xpm")), Argb(up.pixmap(16, 16).toImage()));
 }
 
@@ -72,7 +72,7 @@ TEST(PicturesTest, IconsHoldTheirPictures) {
 // becoming a square of factor x factor device pixels, never smoothed.
 TEST(PicturesTest, ButtonFacesEnlargeByWholeFactors) {
     const QImage picture = Argb(File("pictures/down.xpm"));
-    const QIcon down = ui::ButtonFace(Picture::DownArrow);
+    const QIcon down = widgets::ButtonFace(Picture::DownArrow);
     for (int factor = 1; factor <= 4; ++factor) {
         SCOPED_TRACE(factor);
         const QPixmap face = down.pixmap(QSize(16, 16), factor);
@@ -96,8 +96,8 @@ TEST(PicturesTest, ButtonFacesStayCrispAtFractionalRatios) {
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 colours.insert(picture.pixel(x, y));
-        const QIcon face =
-            ui::ButtonFace(path == std::string("pictures/up.xpm") ? Picture::UpArrow : Picture::DownArrow);
+        const QIcon face = widgets::ButtonFace(path == std::string("pictures/up.xpm") ? Picture::UpArrow
+                                                                                      : Picture::DownArrow);
         for (const auto& [ratio, side] : {std::pair{1.25, 20}, {1.5, 24}, {1.75, 28}}) {
             SCOPED_TRACE(std::string(path) + " at " + std::to_string(ratio));
             const QImage asked = Argb(face.pixmap(QSize(16, 16), ratio).toImage());
@@ -130,16 +130,16 @@ TEST(PicturesTest, ButtonFacesStayCrispAtFractionalRatios) {
 // The signs of the higher-contrast looks show their files' set bits in the colour asked for and nothing
 // elsewhere, at their own size and enlarged by whole factors on denser screens.
 TEST(PicturesTest, MarksShowTheirFilesInOneColour) {
-    const std::tuple<ui::Mark, const char*, int> cases[] = {
-        {ui::Mark::Warning, "pictures/warning.xbm", 32},
-        {ui::Mark::Information, "pictures/information.xbm", 32},
-        {ui::Mark::Accept, "pictures/accept.xbm", 16},
+    const std::tuple<widgets::Mark, const char*, int> cases[] = {
+        {widgets::Mark::Warning, "pictures/warning.xbm", 32},
+        {widgets::Mark::Information, "pictures/information.xbm", 32},
+        {widgets::Mark::Accept, "pictures/accept.xbm", 16},
     };
     for (const auto& [mark, path, size] : cases) {
         const QImage file = File(path);
         ASSERT_EQ(QSize(size, size), file.size()) << path;
         for (const QRgb colour : {0xFF000000u, 0xFFFFFFFFu}) {
-            const QIcon icon = ui::MarkIcon(mark, QColor::fromRgba(colour));
+            const QIcon icon = widgets::MarkIcon(mark, QColor::fromRgba(colour));
             for (int factor = 1; factor <= 2; ++factor) {
                 SCOPED_TRACE(std::string(path) + " at " + std::to_string(factor) + "x in " +
                              std::to_string(colour));

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ui {
+namespace cli {
 
 // Where a new option goes, and what checks it: docs/architecture.md.
 
@@ -46,4 +46,4 @@ bool IsPlatformOption(std::string_view word);
 // here and both read the same display.
 std::vector<std::string> ArgumentsForQt(int argc, char** argv);
 
-} // namespace ui
+} // namespace cli

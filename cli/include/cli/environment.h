@@ -2,7 +2,7 @@
 
 // What the program settles in its own environment before the application object is created, where Qt
 // reads it.
-namespace ui {
+namespace cli {
 
 // Where the user's locale names a character encoding other than UTF-8 ("C", or de_DE with ISO-8859-1),
 // names the UTF-8 form of the same locale in the environment variable that chose it, when the system has
@@ -17,4 +17,4 @@ void PreferUtf8Locale();
 // The program asks the portal only for the contrast setting, and never starts one.
 void KeepQtOffThePortal();
 
-} // namespace ui
+} // namespace cli

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <streambuf>
 
-namespace ui {
+namespace cli {
 
 // A stream onto a C file that remembers why writing to it first failed, and closes the file as a
 // command-line tool must: output that did not arrive is a failure, reported like any other.
@@ -33,4 +33,4 @@ private:
     int error_ = 0;
 };
 
-} // namespace ui
+} // namespace cli

@@ -6,7 +6,7 @@
 
 // The calculator's results as one value, and the words the window and `ostrel --bus` both write: the
 // label texts, the lines copied to the clipboard and printed, and the overflow warning.
-namespace ui {
+namespace cli {
 
 // The bus speed at one divider, as the core worked it out.
 struct DividerFigure {
@@ -42,4 +42,4 @@ QString ResultLines(const Results& results);
 // The warning for a bus speed whose divider results lie outside the range they can be calculated in.
 QString OverflowWarning();
 
-} // namespace ui
+} // namespace cli

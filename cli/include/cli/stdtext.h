@@ -5,7 +5,7 @@
 #include <string_view>
 
 // The core speaks UTF-8 in std::string; Qt in QString.
-namespace ui {
+namespace cli {
 
 inline std::string Std(const QString& text) {
     return text.toStdString();
@@ -20,4 +20,4 @@ inline QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace ui
+} // namespace cli

@@ -8,7 +8,7 @@
 #include <optional>
 
 // The keys read and how desktops pass them on: docs/higher-contrast.md.
-namespace ui {
+namespace desktop {
 
 // The portal's settings that choose the look, each none until the portal has told it.
 struct DesktopSettings {
@@ -38,7 +38,7 @@ public:
 
 signals:
     // The settings once the portal has answered, or failed to, and then after each change of one of them.
-    void told(const ui::DesktopSettings& settings);
+    void told(const desktop::DesktopSettings& settings);
 
 private slots:
     // The slot's argument types must be complete here: Qt D-Bus matches the signal to the slot by the
@@ -57,4 +57,4 @@ private:
 // been painted; returns at once. `told` is connected to the portal's told().
 void FollowDesktopContrast(std::function<void(const DesktopSettings&)> told);
 
-} // namespace ui
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace ui {
+namespace desktop {
 
 // Ends the process at once, closing no window and running no further handler.
 void EndProcess();
@@ -10,4 +10,4 @@ void EndProcess();
 // Replaces what EndProcess does, so that a test can watch the program end; nullptr restores it.
 void SetEndProcess(std::function<void()> end);
 
-} // namespace ui
+} // namespace desktop

@@ -12,7 +12,7 @@ class QApplication;
 
 // Why the display is probed before Qt opens it, and what that costs: docs/design.md.
 
-namespace ui {
+namespace desktop {
 
 // The one way the program's windows come up: the command line split into the words the program reads and
 // the arguments Qt reads, the platform chosen, the display probed once before Qt tries it, and one line
@@ -76,4 +76,4 @@ struct Said {
 // the text of its final fatal message.
 QString OpeningProblem(const QList<Said>& said, const QString& fatal);
 
-} // namespace ui
+} // namespace desktop

@@ -6,7 +6,7 @@
 class QWidget;
 
 // Why the frame is asked for first, and what it costs: docs/design.md.
-namespace ui {
+namespace desktop {
 
 // Asks the window manager for the frame it will put around windows with these flags that the user cannot
 // resize, so that such a window is centred with its frame as it is built, without waiting then. Nothing
@@ -23,4 +23,4 @@ void AskFrame(Qt::WindowFlags flags, std::function<void()> then);
 // window is shown.
 void CentreOnScreen(QWidget* window);
 
-} // namespace ui
+} // namespace desktop

@@ -18,9 +18,11 @@ enum class Step;
 
 // Where a new element or result goes: docs/architecture.md.
 
+namespace ui {
+
 // The calculator window: the bus speed field with its step buttons, Calculate, the multiplier list,
 // the processor speed and the bus divider results.
-class frmMain : public ui::Window {
+class frmMain : public Window {
     Q_OBJECT
 
 public:
@@ -49,7 +51,7 @@ private:
     std::string decimal_;
     bool l1Pressed_ = false;
     // What the result labels show; nothing before the first calculation.
-    std::optional<ui::Results> results_;
+    std::optional<cli::Results> results_;
 
     QLineEdit* txtBus = nullptr;
     QListWidget* lstMult = nullptr;
@@ -64,3 +66,5 @@ private:
     // The label of each of the core's dividers, in the core's order.
     QList<QLabel*> dividers_;
 };
+
+} // namespace ui

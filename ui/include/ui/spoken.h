@@ -17,7 +17,7 @@ QString SpeedDescription();
 
 // What a screen reader says after a calculation: the bus, each divider result with its bus, and the CPU
 // speed when a multiplier is chosen.
-QString CalculationSpoken(const Results& results);
+QString CalculationSpoken(const cli::Results& results);
 
 // What a screen reader says for a chosen multiplier: "4.5, CPU 598.5 megahertz".
 QString ChoiceSpoken(const QString& multiplier, const QString& speed);

@@ -2,7 +2,7 @@
 
 #include "widgets/commandbutton.h"
 
-namespace ui {
+namespace widgets {
 
 // A command button its window moves while a mouse button holds it down. It tells of every press and
 // release of any mouse button (MouseDown and MouseUp, both before the click), and judges every move and
@@ -30,4 +30,4 @@ private:
     QPoint placedAt_;
 };
 
-} // namespace ui
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QCheckBox>
 
-namespace ui {
+namespace widgets {
 
 // A check box with its text at the left edge and its box at the right edge of its rectangle; the whole
 // rectangle takes the click. The program's style (Style) lays it out and draws it so, and while it has
@@ -12,4 +12,4 @@ public:
     using QCheckBox::QCheckBox;
 };
 
-} // namespace ui
+} // namespace widgets

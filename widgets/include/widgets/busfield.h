@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-namespace ui {
+namespace widgets {
 
 // A one-line field that holds what the user enters to a few characters, while a longer text the program
 // wrote stays whole until the user edits it. An edit that only removes characters keeps what is left; an
@@ -36,4 +36,4 @@ private:
     bool fitting_ = false;
 };
 
-} // namespace ui
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-namespace ui {
+namespace widgets {
 
 // A command button that Return and keypad Enter click when it has the focus, as Space does. No window
 // has a default button, so Enter reaches only the focused button. The program's style (Style) rings it
@@ -15,4 +15,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace ui
+} // namespace widgets

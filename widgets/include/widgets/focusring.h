@@ -5,7 +5,7 @@
 class QColor;
 class QPainter;
 
-namespace ui {
+namespace widgets {
 
 // Fills `width` one-pixel rings along the inside of `rect`, the outermost on its edge.
 void FillRing(QPainter& painter, QRect rect, int width, const QColor& colour);
@@ -14,4 +14,4 @@ void FillRing(QPainter& painter, QRect rect, int width, const QColor& colour);
 // a hundred pixels.
 void DrawFocusRing(QPainter& painter, QRect rect, const QColor& colour);
 
-} // namespace ui
+} // namespace widgets

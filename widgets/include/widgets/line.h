@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <stdexcept>
 
-namespace ui {
+namespace widgets {
 
 // A line that is neither vertical nor horizontal, which Line cannot draw.
 class LineError : public std::logic_error {
@@ -21,4 +21,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace ui
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-namespace ui {
+namespace widgets {
 
 // A list box that frames its current line while it has the focus, and the place of its first line when
 // there is no current line, so that the focus shows also in an empty list. It tells assistive tools that
@@ -23,4 +23,4 @@ private:
     int LineHeight();
 };
 
-} // namespace ui
+} // namespace widgets

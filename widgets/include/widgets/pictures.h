@@ -8,7 +8,7 @@ class QWidget;
 
 // The program's pictures, compiled in from the files in assets/ and kept sharp at every device pixel
 // ratio: a picture pixel always becomes a block of whole device pixels, never a blend.
-namespace ui {
+namespace widgets {
 
 enum class Picture {
     CalculatorIcon,      // icons/ostrel.xpm, 32x32
@@ -52,4 +52,4 @@ enum class Mark {
 // `mark` in `colour` on a clear ground, kept sharp at every device pixel ratio.
 QIcon MarkIcon(Mark mark, const QColor& colour);
 
-} // namespace ui
+} // namespace widgets

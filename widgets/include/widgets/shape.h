@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace ui {
+namespace widgets {
 
 // A filled or outlined rectangle painted on its parent; it takes no input.
 class Shape : public QWidget {
@@ -20,4 +20,4 @@ private:
     int borderWidth_;
 };
 
-} // namespace ui
+} // namespace widgets

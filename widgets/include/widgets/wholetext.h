@@ -10,7 +10,7 @@
 class QFontMetricsF;
 class QLabel;
 
-namespace ui {
+namespace widgets {
 
 // The font in which `fits` holds: `font` itself where it does, else the largest smaller size of the same
 // face, down to one pixel.
@@ -45,4 +45,4 @@ private:
     QFont fitted_;
 };
 
-} // namespace ui
+} // namespace widgets
