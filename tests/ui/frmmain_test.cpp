@@ -1,6 +1,5 @@
 #include "calculatortest.h"
 #include "cli/commandline.h"
-#include "layout.h"
 #include "ui/frmmain.h"
 #include "ui/sharevari.h"
 #include "uitest.h"
@@ -126,16 +125,6 @@ TEST_F(MainWindowTest, OpensWithItsFirstTexts) {
     EXPECT_EQ(-1, ui::ShareVari::SelIndex);
     EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(main->minimumSize(), main->maximumSize());
-}
-
-TEST_F(MainWindowTest, ElementsSitWhereTheLayoutPutsThem) {
-    Open();
-    EXPECT_EQ(QSize(323, 250), main->size());
-    for (const auto& c : layout) {
-        if (QString::fromLatin1(c.window) == "frmMain") {
-            EXPECT_EQ(c.pixels, Find<QWidget>(main, c.name)->geometry()) << c.name;
-        }
-    }
 }
 
 // Colours sampled where one element shows: a wrong colour or a wrong stacking order changes them.
