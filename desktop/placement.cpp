@@ -46,7 +46,8 @@ xcb_connection_t* X11Connection() {
 // the screen the windows open on, through which the window manager answers.
 class XServer final : public QObject {
 public:
-    // Learnt through `window` the first time; none off X11.
+    // Learnt through `window` the first time; none off X11. One for the process, shared by the frame
+    // question and every placing, as Qt holds one X connection.
     static const XServer* Of(xcb_window_t window) {
         static QPointer<XServer> server;
         xcb_connection_t* connection = X11Connection();
@@ -190,6 +191,8 @@ private:
             return;
         // Read from the X server: Qt learns of the window manager's moves later.
         const std::optional<QPoint> now = Position();
+        // Placed again only where the window is known, has not been moved since it was mapped (or was
+        // never seen mapped), and is not centred with this frame already.
         if (now && (!mapped_ || *now == *mapped_) && !Centred(*now, *margins))
             Centre(window_, *margins);
         End();
@@ -266,6 +269,12 @@ public:
             return false;
         // Show comes before Qt maps the window, ShowToParent after.
         if (event->type() == QEvent::Show && !held_) {
+            // The grab holds every other client, the window manager too, until the hints say "keep the
+            // centre": Qt writes its hints and maps the window in one go, and a window manager that read
+            // them in between would frame the window by its corner. While it holds, anything of this
+            // process that reaches the X server over another connection waits for it (libdbus starting a
+            // session bus for Qt's accessibility bridge does); the windows ask for that bridge as they are
+            // built, before they are shown.
             xcb_grab_server(connection_);
             held_ = true;
             // Should the show end otherwise, the hold still ends as the event loop turns.
@@ -380,6 +389,8 @@ private:
     QTimer deadline_;
 };
 
+// The one frame question of the process: AskFrame sets it, CentreOnScreen reads its answer for every
+// window of its kind, so that the windows built after it need not be handed it.
 QPointer<FrameQuestion>& Question() {
     static QPointer<FrameQuestion> question;
     return question;
