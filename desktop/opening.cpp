@@ -18,7 +18,12 @@ namespace desktop {
 
 namespace {
 
-// Qt's verdict on each platform it tried, in the order it tried them.
+// Qt's verdict on each platform it tried, in the order it tried them. Qt says why it cannot open a platform
+// only in English words of its own (qt.qpa.plugin), which it does not translate, the same in the Qt of
+// Debian 12, 13 and testing; there is no code to read instead. Should a Qt release word them otherwise, no
+// pattern matches and the line carries Qt's own first words instead: tests/cli/program_test.py, which starts
+// the real program on platforms it cannot open and expects each line word for word (but for the list of
+// installed platforms), then fails.
 const QRegularExpression
     verdict(QStringLiteral(R"re(^Could not (load|find) the Qt platform plugin "([^"]*)")re"));
 const QRegularExpression available(QStringLiteral(R"(Available platform plugins are: ([^\n]*?)\.?\s*$)"),
@@ -197,7 +202,10 @@ private:
 
     [[noreturn]] static void Refuse(State& state, const QString& fatal) {
         CannotOpen(state.real >= 0 ? state.real : STDERR_FILENO, OpeningProblem(state.said, fatal));
-        // Qt would abort, leaving a core file for what is the user's setting, not a fault of the program.
+        // Qt aborts as soon as this handler returns, leaving a core file for what is the user's setting,
+        // not a fault of the program; so the process ends here. _exit, not exit: Qt is half started and
+        // its threads run, and the destructors exit would run could reach into it. The line above is
+        // written straight to the descriptor, so nothing is left in a buffer.
         _exit(1);
     }
 };

@@ -47,7 +47,8 @@ xcb_connection_t* X11Connection() {
 // the screen the windows open on, through which the window manager answers.
 class XServer final : public QObject {
 public:
-    // Learnt through `window` the first time; none off X11.
+    // Learnt through `window` the first time; none off X11. One for the process, shared by the frame
+    // question and every placing, as Qt holds one X connection.
     static const XServer* Of(xcb_window_t window) {
         static QPointer<XServer> server;
         xcb_connection_t* connection = X11Connection();
@@ -197,6 +198,8 @@ private:
             return;
         // Read from the X server: Qt learns of the window manager's moves later.
         const std::optional<QPoint> now = Position();
+        // Placed again only where the window is known, has not been moved since the window manager
+        // placed it (or was never seen framed), and is not centred with this frame already.
         if (now && (!placed_ || *now == *placed_) && !Centred(*now, *margins))
             Centre(window_, *margins);
         End();
@@ -304,9 +307,12 @@ public:
             return false;
         // Show comes before Qt maps the window, ShowToParent after.
         if (event->type() == QEvent::Show && !held_) {
-            // Qt starts its accessibility bridge at the first window it shows, and the bridge's session
-            // bus may have to be started through the X server (dbus-launch), which the hold would keep
-            // waiting for ever: it starts before.
+            // The grab holds every other client, the window manager too, until the hints say "keep the
+            // centre": Qt writes its hints and maps the window in one go, and a window manager that read
+            // them in between would frame the window by its corner. While it holds, anything of this
+            // process that reaches the X server over another connection waits for it: libdbus starting a
+            // session bus (dbus-launch) for Qt's accessibility bridge would, and Qt starts that bridge at
+            // the first window it shows, so it is started here, before the grab.
             QAccessible::isActive();
             xcb_grab_server(connection_);
             held_ = true;
@@ -422,6 +428,8 @@ private:
     QTimer deadline_;
 };
 
+// The one frame question of the process: AskFrame sets it, CentreOnScreen reads its answer for every
+// window of its kind, so that the windows built after it need not be handed it.
 QPointer<FrameQuestion>& Question() {
     static QPointer<FrameQuestion> question;
     return question;

@@ -65,13 +65,20 @@ static_assert(std::ranges::none_of(dividerLabels,
                                    [](const DividerLabel& label) { return label.name == nullptr; }),
               "a label for every divider of the core");
 
-// The index of the divider whose label is `name`; a name that is not in the table does not compile.
-consteval std::size_t DividerNamed(std::string_view name) {
-    const auto* label = std::ranges::find(dividerLabels, name, &DividerLabel::name);
-    if (label == dividerLabels.end())
-        throw std::invalid_argument("not a divider label");
-    return static_cast<std::size_t>(label - dividerLabels.begin());
-}
+// Every element of the window by name, from the bottom of its stack to the top: the drawn elements, and
+// above all of them the elements that take input. The divider labels lie between the column rule and the
+// bus caption, where they have always been.
+constexpr auto stack = std::to_array<std::string_view>({
+    "Shape8",  "Shape7", "Shape6", "Shape4",  "Shape3",  "l1",      "Label1",  "Label2",
+    "Line1",   "lblPCI", "lblSpd", "Label3",  "lblpci3", "lblpci2", "AGP2",    "AGP3",
+    "AGP",     "Label4", "Shape1", "Shape2",  "Shape5",  "Label5",  "Label6",  "Label7",
+    "Shape10", "DN",     "Up",     "lstMult", "txtBus",  "cmdExit", "cmdCalc",
+});
+static_assert(std::ranges::all_of(dividerLabels,
+                                  [](const DividerLabel& label) {
+                                      return std::ranges::count(stack, std::string_view(label.name)) == 1;
+                                  }),
+              "every divider label in the stack, once");
 
 // Where Calculate rests, and where it sits while pressed: on its shadow.
 const QPoint calcRest(120, 1080);
@@ -106,65 +113,83 @@ void frmMain::Build() {
     setFixedSize(Twips(0, 0, 4845, 3750).size());
     setAutoFillBackground(true);
 
-    // Later children cover earlier ones: the drawn elements go from the bottom of the stack up, and the
-    // elements that take input lie above all of them.
-    auto* shape8 =
-        new widgets::Shape(this, "Shape8", Twips(3000, 1080, 1575, 975), widgets::Shape::Fill::Filled);
-    auto* shape7 =
-        new widgets::Shape(this, "Shape7", Twips(2880, 960, 1575, 975), widgets::Shape::Fill::Filled);
-    auto* shape6 =
-        new widgets::Shape(this, "Shape6", Twips(1920, 2280, 2655, 975), widgets::Shape::Fill::Filled);
-    auto* shape4 =
-        new widgets::Shape(this, "Shape4", Twips(1800, 2160, 2670, 975), widgets::Shape::Fill::Filled);
-    auto* shape3 =
-        new widgets::Shape(this, "Shape3", Twips(1920, 240, 2655, 615), widgets::Shape::Fill::Filled);
-    // A figure the program worked out is never shown cut.
+    const Drawn drawn = BuildDrawing();
+    const Texts texts = BuildTexts();
+    BuildResults();
+    BuildInputs(texts);
+    StackElements();
+    SetKeysAndReading(texts);
+    SetColours(drawn, texts);
+    desktop::CentreOnScreen(this);
+}
+
+// The panels, their shadows and the rule between the result columns.
+frmMain::Drawn frmMain::BuildDrawing() {
+    using widgets::Shape;
+    const auto filled = [this](const char* name, QRect place, int width = 1) {
+        return new Shape(this, name, place, Shape::Fill::Filled, width);
+    };
+    return {
+        .shape1 = filled("Shape1", Twips(180, 420, 990, 600), 3),
+        .shape2 = filled("Shape2", Twips(1920, 1080, 735, 975)),
+        .shape3 = filled("Shape3", Twips(1920, 240, 2655, 615)),
+        .shape4 = filled("Shape4", Twips(1800, 2160, 2670, 975)),
+        .shape5 = filled("Shape5", Twips(180, 1150, 975, 375)),
+        .shape6 = filled("Shape6", Twips(1920, 2280, 2655, 975)),
+        .shape7 = filled("Shape7", Twips(2880, 960, 1575, 975)),
+        .shape8 = filled("Shape8", Twips(3000, 1080, 1575, 975)),
+        .shape10 = filled("Shape10", Twips(1310, 350, 280, 610)),
+        .line1 = new widgets::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120})),
+    };
+}
+
+// The fixed words, and the two lines Load and the handlers write.
+frmMain::Texts frmMain::BuildTexts() {
+    const LabelStyle underlined{.font = SansSerif(8.25, false, true)};
+    Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = SansSerif(6.75)});
+    Label6 = MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
+                       {.align = Qt::AlignHCenter, .font = SansSerif(6.75), .filled = true});
+    return {
+        .label1 = MakeLabel(this, "Label1", Twips(1920, 2160, 1095, 255), QStringLiteral("PCI BUS DIVS"),
+                            underlined),
+        .label2 = MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
+                            underlined),
+        .label3 = MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {}),
+        .label4 = MakeLabel(this, "Label4", Twips(120, 75, 1455, 255), QStringLiteral("Bus Speed (Mhz):"),
+                            underlined),
+        .label7 = MakeLabel(
+            this, "Label7", Twips(120, 1680, 1455, 1575),
+            QStringLiteral(
+                "Note: For better success rates if your overclocking, choose a reasonable CPU speed "
+                "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
+            {.font = SansSerif(6.75)}),
+    };
+}
+
+// The heading, the CPU speed and a label for each of the core's dividers. A figure the program worked out
+// is never shown cut.
+void frmMain::BuildResults() {
     const auto result = [this](const char* name, QRect place, Shows shows) {
         QLabel* label = MakeLabel(this, name, place, shows == Shows::Speed ? QStringLiteral("0") : QString(),
                                   ResultStyle(shows));
         new widgets::WholeText(label);
         return label;
     };
-    dividers_.resize(core::dividerCount);
-    const auto divider = [this, &result](std::size_t i) {
-        const DividerLabel& label = dividerLabels.at(i);
-        dividers_[i] = result(label.name, Twips(label.left, label.top, 975, 255), Shows::Divider);
-        dividers_[i]->setAccessibleDescription(DividerDescription(cli::Latin1(core::dividers.at(i).bus),
-                                                                  cli::Latin1(core::dividers.at(i).ratio)));
-    };
     l1 = result("l1", Twips(1800, 120, 2655, 615), Shows::Heading);
-    auto* label1 = MakeLabel(this, "Label1", Twips(1920, 2160, 1095, 255), QStringLiteral("PCI BUS DIVS"),
-                             {.font = SansSerif(8.25, false, true)});
-    auto* label2 = MakeLabel(this, "Label2", Twips(3240, 2160, 1215, 255), QStringLiteral("AGP BUS DIVS"),
-                             {.font = SansSerif(8.25, false, true)});
-    auto* line1 = new widgets::Line(this, "Line1", TwipsPoint({3120, 2160}), TwipsPoint({3120, 3120}));
-    divider(DividerNamed("lblPCI"));
+    l1->installEventFilter(this);
     lblSpd = result("lblSpd", Twips(2880, 960, 1095, 495), Shows::Speed);
     lblSpd->setAccessibleDescription(SpeedDescription());
-    auto* label3 = MakeLabel(this, "Label3", Twips(3960, 1125, 375, 255), QStringLiteral(" Mhz"), {});
-    for (const std::size_t i : {DividerNamed("lblpci3"), DividerNamed("lblpci2"), DividerNamed("AGP2"),
-                                DividerNamed("AGP3"), DividerNamed("AGP")})
-        divider(i);
-    Q_ASSERT_X(!dividers_.contains(nullptr), "frmMain::Build", "a divider label left unmade");
-    auto* label4 = MakeLabel(this, "Label4", Twips(120, 75, 1455, 255), QStringLiteral("Bus Speed (Mhz):"),
-                             {.font = SansSerif(8.25, false, true)});
-    auto* shape1 =
-        new widgets::Shape(this, "Shape1", Twips(180, 420, 990, 600), widgets::Shape::Fill::Filled, 3);
-    auto* shape2 =
-        new widgets::Shape(this, "Shape2", Twips(1920, 1080, 735, 975), widgets::Shape::Fill::Filled);
-    auto* shape5 =
-        new widgets::Shape(this, "Shape5", Twips(180, 1150, 975, 375), widgets::Shape::Fill::Filled);
-    Label5 = MakeLabel(this, "Label5", Twips(3000, 1320, 1335, 495), {}, {.font = SansSerif(6.75)});
-    Label6 = MakeLabel(this, "Label6", Twips(600, 3555, 4215, 255), {},
-                       {.align = Qt::AlignHCenter, .font = SansSerif(6.75), .filled = true});
-    auto* label7 = MakeLabel(
-        this, "Label7", Twips(120, 1680, 1455, 1575),
-        QStringLiteral("Note: For better success rates if your overclocking, choose a reasonable CPU speed "
-                       "and keep the AGP as close to 66Mhz and PCI to 33Mhz as possible."),
-        {.font = SansSerif(6.75)});
-    auto* shape10 =
-        new widgets::Shape(this, "Shape10", Twips(1310, 350, 280, 610), widgets::Shape::Fill::Filled);
+    for (std::size_t i = 0; i < core::dividerCount; ++i) {
+        const DividerLabel& label = dividerLabels[i];
+        QLabel* shown = result(label.name, Twips(label.left, label.top, 975, 255), Shows::Divider);
+        shown->setAccessibleDescription(
+            DividerDescription(cli::Latin1(core::dividers[i].bus), cli::Latin1(core::dividers[i].ratio)));
+        dividers_.append(shown);
+    }
+}
 
+// The bus field with its step buttons, the multiplier list, Calculate and EXIT.
+void frmMain::BuildInputs(const Texts& texts) {
     DN = MakeButton(this, "DN", Twips(1320, 690, 255, 255), {});
     Up = MakeButton(this, "Up", Twips(1320, 360, 255, 255), {});
     for (auto [button, picture, name] : {std::tuple{DN, widgets::Picture::DownArrow, "Bus speed down"},
@@ -192,7 +217,7 @@ void frmMain::Build() {
     txtBus->setFont(SansSerif(24));
     txtBus->setAlignment(Qt::AlignCenter);
     txtBus->setFrame(false);
-    label4->setBuddy(txtBus);
+    texts.label4->setBuddy(txtBus);
 
     cmdExit = MakeButton(this, "cmdExit", Twips(0, 3490, 615, 255), QStringLiteral("EXIT"));
     cmdExit->setCursor(widgets::HandCursor());
@@ -206,60 +231,74 @@ void frmMain::Build() {
     connect(calc, &widgets::AnchoredButton::mouseUp, this, Guard(this, [this] { cmdCalcMouseUp(); }));
     connect(calc, &QPushButton::clicked, this, Guard(this, [this] { cmdCalcClick(); }));
     cmdCalc = calc;
+}
 
-    l1->installEventFilter(this);
+// Later children cover earlier ones: each element is raised in the order of `stack`.
+void frmMain::StackElements() {
+    for (const std::string_view name : stack) {
+        const QString named = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        for (QWidget* element : findChildren<QWidget*>(named, Qt::FindDirectChildrenOnly))
+            element->raise();
+    }
+}
 
+void frmMain::SetKeysAndReading(const Texts& texts) {
     setTabOrder(cmdCalc, cmdExit);
     setTabOrder(cmdExit, txtBus);
     setTabOrder(txtBus, lstMult);
     setTabOrder(lstMult, Up);
     setTabOrder(Up, DN);
     cmdCalc->setFocus();
+    AddCopyKeys(this, txtBus, [this] { CopyResults(); });
+    AddQuitKeys(this);
+
     // The bus input with its step buttons and Calculate, the heading, the list, the CPU speed, the two
     // result columns top to bottom, the note, the version and EXIT.
-    QList<QWidget*> reading{label4, txtBus, Up, DN, cmdCalc, l1, lstMult, lblSpd, label3, Label5};
-    for (auto [heading, bus] : {std::pair{label1, "PCI"}, {label2, "AGP"}}) {
+    QList<QWidget*> reading{texts.label4, txtBus, Up, DN, cmdCalc, l1, lstMult, lblSpd, texts.label3, Label5};
+    for (auto [heading, bus] : {std::pair{texts.label1, "PCI"}, {texts.label2, "AGP"}}) {
         reading.append(heading);
         for (std::size_t i = 0; i < core::dividers.size(); ++i) {
             if (core::dividers[i].bus == bus)
                 reading.append(dividers_[i]);
         }
     }
-    reading << label7 << Label6 << cmdExit;
+    reading << texts.label7 << Label6 << cmdExit;
     SetReadingOrder(this, reading);
+}
 
-    // Every colour of the window, the window's own first.
+// Every colour of the window, the window's own first.
+void frmMain::SetColours(const Drawn& drawn, const Texts& texts) {
     using P = Paint;
     using R = QPalette::ColorRole;
     std::vector<Painted> colours{
         {this, R::Window, P::CalculatorBack},
-        {shape8, R::Window, P::Shadow},
-        {shape8, R::WindowText, P::Shadow},
-        {shape6, R::Window, P::Shadow},
-        {shape6, R::WindowText, P::Shadow},
-        {shape3, R::Window, P::Shadow},
-        {shape3, R::WindowText, P::Shadow},
-        {shape1, R::Window, P::Shadow},
-        {shape1, R::WindowText, P::Shadow},
-        {shape2, R::Window, P::Shadow},
-        {shape2, R::WindowText, P::Shadow},
-        {shape5, R::Window, P::Shadow},
-        {shape5, R::WindowText, P::Shadow},
-        {shape7, R::Window, P::Panel},
-        {shape7, R::WindowText, P::PanelEdge},
-        {shape4, R::Window, P::Panel},
-        {shape4, R::WindowText, P::PanelEdge},
-        {shape10, R::Window, P::Panel},
-        {shape10, R::WindowText, P::PanelEdge},
-        {line1, R::WindowText, P::ColumnRule},
-        {label1, R::WindowText, P::ColumnHeading},
-        {label2, R::WindowText, P::ColumnHeading},
-        {label3, R::WindowText, P::Speed},
-        {label4, R::WindowText, P::BusCaption},
+        {drawn.shape8, R::Window, P::Shadow},
+        {drawn.shape8, R::WindowText, P::Shadow},
+        {drawn.shape6, R::Window, P::Shadow},
+        {drawn.shape6, R::WindowText, P::Shadow},
+        {drawn.shape3, R::Window, P::Shadow},
+        {drawn.shape3, R::WindowText, P::Shadow},
+        {drawn.shape1, R::Window, P::Shadow},
+        {drawn.shape1, R::WindowText, P::Shadow},
+        {drawn.shape2, R::Window, P::Shadow},
+        {drawn.shape2, R::WindowText, P::Shadow},
+        {drawn.shape5, R::Window, P::Shadow},
+        {drawn.shape5, R::WindowText, P::Shadow},
+        {drawn.shape7, R::Window, P::Panel},
+        {drawn.shape7, R::WindowText, P::PanelEdge},
+        {drawn.shape4, R::Window, P::Panel},
+        {drawn.shape4, R::WindowText, P::PanelEdge},
+        {drawn.shape10, R::Window, P::Panel},
+        {drawn.shape10, R::WindowText, P::PanelEdge},
+        {drawn.line1, R::WindowText, P::ColumnRule},
+        {texts.label1, R::WindowText, P::ColumnHeading},
+        {texts.label2, R::WindowText, P::ColumnHeading},
+        {texts.label3, R::WindowText, P::Speed},
+        {texts.label4, R::WindowText, P::BusCaption},
         {Label5, R::WindowText, P::Rounding},
         {Label6, R::WindowText, P::Version},
         {Label6, R::Window, P::VersionBack},
-        {label7, R::WindowText, P::Note},
+        {texts.label7, R::WindowText, P::Note},
         {lstMult, R::Base, P::ListBack},
         {lstMult, R::Text, P::List},
         {lstMult, R::Window, P::ListEdge},
@@ -293,11 +332,6 @@ void frmMain::Build() {
     Recolour(colours, Looks::Current());
     connect(&Looks::Instance(), &Looks::changed, this,
             [colours = std::move(colours)](Look look) { Recolour(colours, look); });
-
-    AddCopyKeys(this, txtBus, [this] { CopyResults(); });
-    AddQuitKeys(this);
-
-    desktop::CentreOnScreen(this);
 }
 
 void frmMain::Load() {

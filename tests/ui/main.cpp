@@ -8,7 +8,7 @@
 
 int main(int argc, char* argv[]) {
     // The tests stand apart from the desktop they are run on. They draw off screen unless a platform is
-    // asked for (tests/ui/on_x_server.sh asks for xcb on an X server of its own), and off screen they
+    // asked for (tests/on_x_server.sh asks for xcb on an X server of its own), and off screen they
     // leave the desktop's display alone; and they have no session bus, neither the one named in the
     // environment nor the one at its usual place in the runtime folder, so no settings portal changes the
     // written look.

@@ -19,9 +19,9 @@ namespace cli {
 // Gives the exit status when the program ends here, or nothing when its windows are to open.
 std::optional<int> AnswerCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err);
 
-// Refuses, as a mistake in the command line, the first word Qt left when it started (Opening::LeftByQt):
-// an option this Qt does not know, or a word no option took. Gives the exit status 2 after saying so, or
-// nothing when the windows are to open.
+// Refuses, as a mistake in the command line, the first word Qt left when it started
+// (desktop::Opening::LeftByQt): an option this Qt does not know, or a word no option took. Gives the exit
+// status 2 after saying so, or nothing when the windows are to open.
 std::optional<int> AnswerLeftByQt(const QStringList& left, std::ostream& err);
 
 // A word of the command line read as an option, the one reading of dashes, name and value for the

@@ -37,7 +37,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The elements Build makes that no handler touches again, by part.
+    struct Drawn {
+        QWidget *shape1, *shape2, *shape3, *shape4, *shape5, *shape6, *shape7, *shape8, *shape10, *line1;
+    };
+    struct Texts {
+        QLabel *label1, *label2, *label3, *label4, *label7;
+    };
+
     void Build();
+    Drawn BuildDrawing();
+    Texts BuildTexts();
+    void BuildResults();
+    void BuildInputs(const Texts& texts);
+    void StackElements();
+    void SetKeysAndReading(const Texts& texts);
+    void SetColours(const Drawn& drawn, const Texts& texts);
     void Load();
 
     void StepClick(core::Step step);

@@ -5,11 +5,11 @@
 # Usage: on_x_server.sh PROGRAM [ARGUMENTS...]
 set -uo pipefail
 # shellcheck source=tests/skip.sh
-. "$(dirname "$0")/../skip.sh"
+. "$(dirname "$0")/skip.sh"
 command -v Xvfb >/dev/null || skip_missing "the window tests on an X server" xvfb
 
 # shellcheck source=tests/xserver.sh
-. "$(dirname "$0")/../xserver.sh"
+. "$(dirname "$0")/xserver.sh"
 trap xserver_stop EXIT
 xserver_start 1024x768x24 || exit 1
 

@@ -6,7 +6,6 @@
 // tests/ui/desktop_test.py.
 
 #include "desktop/placement.h"
-#include "ui/frmmain.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,6 +23,12 @@
 #include <xcb/xcb.h>
 
 namespace {
+
+// A window with a frame the user cannot resize, as the calculator is: title, system menu, minimise and
+// close buttons.
+constexpr Qt::WindowFlags calculatorKind = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                           Qt::WindowCloseButtonHint;
 
 xcb_connection_t* Connection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -116,21 +121,17 @@ TEST_F(FrameQuestionTest, TheWindowManagerAnswersInTheEventLoopAndWindowsOfTheKi
         Qt::WindowFlags kind; // of the window placed afterwards
         QPoint where;
     } cases[] = {
-        {"answered: the calculator's kind opens with the frame", true, true, ui::frmMain::Flags, {411, 347}},
-        {"not offered, after an answer: nothing asked, no frame",
-         false,
-         false,
-         ui::frmMain::Flags,
-         {412, 334}},
+        {"answered: the calculator's kind opens with the frame", true, true, calculatorKind, {411, 347}},
+        {"not offered, after an answer: nothing asked, no frame", false, false, calculatorKind, {412, 334}},
         {"answered: another kind opens without it", true, true, Qt::Window, {412, 334}},
-        {"no answer: the limit passes, no frame", true, false, ui::frmMain::Flags, {412, 334}},
+        {"no answer: the limit passes, no frame", true, false, calculatorKind, {412, 334}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Support(connection, supported, c.offered ? request : xcb_atom_t{XCB_ATOM_NONE});
 
         bool ran = false;
-        desktop::AskFrame(ui::frmMain::Flags, [&ran] { ran = true; });
+        desktop::AskFrame(calculatorKind, [&ran] { ran = true; });
         EXPECT_EQ(!c.offered, ran) << "only a question that is not sent is settled at once";
         xcb_window_t asked = XCB_WINDOW_NONE;
         // The event loop turns while the question is out; the answer, if any, comes from it.
@@ -166,7 +167,7 @@ TEST_F(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
     // Nothing is asked: no window manager offers the question here.
     xcb_delete_property(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
     xcb_flush(connection);
-    desktop::AskFrame(ui::frmMain::Flags, [] {});
+    desktop::AskFrame(calculatorKind, [] {});
 
     // The window manager, on a thread of its own as it runs beside the program: it reads the hints as soon
     // as the window asks to be mapped, while the program is still in the middle of showing it.
@@ -190,7 +191,7 @@ TEST_F(CentreOnMapTest, AWindowOfUnknownFrameHasTheWindowManagerKeepItsCentre) {
         return words;
     });
 
-    QWidget window(nullptr, ui::frmMain::Flags);
+    QWidget window(nullptr, calculatorKind);
     window.setFixedSize(200, 100);
     desktop::CentreOnScreen(&window);
     window.show();

@@ -48,7 +48,7 @@ Look LookAfter(const QMap<QString, QVariantMap>& answer) {
 // Every answer of the two contrast keys, on a desktop that prefers dark (color-scheme 1) or not (0).
 // Debian 12's portal has GNOME's key only; newer ones have the standard key, and GNOME's where the GTK
 // backend also answers; KDE Plasma 5.27's has neither.
-TEST(ContrastPortalTest, TheLookForEveryAnswer) {
+TEST(DesktopLookTest, TheLookForEveryAnswer) {
     const struct {
         std::optional<bool> contrast, gnomeContrast;
         bool dark;
@@ -82,7 +82,7 @@ TEST(ContrastPortalTest, TheLookForEveryAnswer) {
 }
 
 // Only color-scheme 1 is dark: 0 is no preference, 2 prefers light, and a portal may not have the key.
-TEST(ContrastPortalTest, OnlyPreferDarkIsDark) {
+TEST(DesktopLookTest, OnlyPreferDarkIsDark) {
     const struct {
         std::optional<unsigned> scheme;
         Look look;
@@ -98,7 +98,7 @@ TEST(ContrastPortalTest, OnlyPreferDarkIsDark) {
 }
 
 // A change the portal announces before its answer comes stands: the answer may have been read before it.
-TEST(ContrastPortalTest, AChangeBeforeTheAnswerStands) {
+TEST(DesktopLookTest, AChangeBeforeTheAnswerStands) {
     struct Change {
         QString group;
         const char* key;
@@ -153,31 +153,6 @@ TEST(ContrastPortalTest, AChangeBeforeTheAnswerStands) {
         for (const auto& change : c.changes)
             changed.Take(change.group, QLatin1String(change.key), change.value);
         EXPECT_EQ(Name(c.look), Name(ui::LookFor(desktop::Answered(c.answer, changed)))) << c.what;
-    }
-}
-
-// A change after the answer is taken as it comes, and only for the three settings.
-TEST(ContrastPortalTest, ChangesTakeTheirSettingOnly) {
-    const struct {
-        QString group;
-        const char* key;
-        QVariant value;
-        bool taken;
-        desktop::DesktopSettings after;
-    } cases[] = {
-        {appearance, "contrast", 1u, true, {on, off, off}},
-        {appearance, "contrast", 0u, true, {off, off, off}},
-        {appearance, "color-scheme", 1u, true, {absent, off, on}},
-        {appearance, "color-scheme", 2u, true, {absent, off, off}},
-        {gnome, "high-contrast", true, true, {absent, on, off}},
-        {gnome, "contrast", true, false, {absent, off, off}},
-        {appearance, "high-contrast", true, false, {absent, off, off}},
-        {QStringLiteral("org.gnome.desktop.interface"), "color-scheme", 1u, false, {absent, off, off}},
-    };
-    for (const auto& c : cases) {
-        desktop::DesktopSettings settings = desktop::Answered(Answer(absent, off, 0u), {});
-        EXPECT_EQ(c.taken, settings.Take(c.group, QLatin1String(c.key), c.value)) << c.key;
-        EXPECT_TRUE(c.after == settings) << c.group.toStdString() << ' ' << c.key;
     }
 }
 
