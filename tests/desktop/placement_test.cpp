@@ -323,7 +323,7 @@ TEST_F(FramedLaterTest, AWindowMappedInACornerPixelIsPlacedAgainUnlessMovedSince
     // 7, 30 and 4 then puts it at (411, 347), as in FrameWatchTest.
     xcb_delete_property(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
     xcb_flush(connection);
-    desktop::AskFrame(ui::frmMain::Flags, [] {});
+    desktop::AskFrame(calculatorKind, [] {});
 
     const struct {
         const char* what;
@@ -344,7 +344,7 @@ TEST_F(FramedLaterTest, AWindowMappedInACornerPixelIsPlacedAgainUnlessMovedSince
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LateFramer framer(manager.get(), Root(connection));
-        QWidget window(nullptr, ui::frmMain::Flags);
+        QWidget window(nullptr, calculatorKind);
         window.setFixedSize(200, 100);
         desktop::CentreOnScreen(&window);
         window.show();
