@@ -37,7 +37,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_sessions  # noqa: E402
 import skip  # noqa: E402
-from desktop_test import WAIT, Checks, Failure, check_centred, wait_for  # noqa: E402
+from desktop_test import WAIT, Checks, Failure, Frames, check_centred, wait_for  # noqa: E402
 from keys_test import DIVIDERS_133, HEADING, clipboard  # noqa: E402
 from virtual_desktop import StartError  # noqa: E402
 
@@ -113,6 +113,7 @@ def click(session, window, point):
 def in_session(checks, session, program, pictures):
     """The checks in one session; answers its row of the table."""
     row = {"session": session.name}
+    frames = Frames(session)
     run = Run(session, program)
     notice = wait_for("the notice appears", lambda: session.window("IMPORTANT"))
     _, row["notice"] = check_centred(checks, session, notice, f"{session.name}: notice", framed=False,
@@ -127,6 +128,12 @@ def in_session(checks, session, program, pictures):
     main = wait_for("the calculator appears", lambda: session.window("Ostrel"))
     _, row["calculator"] = check_centred(checks, session, main, f"{session.name}: calculator", framed=True,
                                          wait=WAIT, offset=True)
+    # Where a frame stood on the X server while mapped. A compositing window manager may map a frame
+    # before it shows it, so a second place is told, not failed: under kwin on Wayland it is the program
+    # putting the window right after it showed.
+    row["calculator places"] = frames.places(main, session.client(main)[2:])
+    if len(row["calculator places"]) > 1:
+        print(f"NOTE    {session.name}: the calculator's frame stood at {row['calculator places']}", flush=True)
     active = at_hand(checks, session, main, f"{session.name}: calculator") and active
 
     keys = []
