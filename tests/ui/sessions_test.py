@@ -180,6 +180,10 @@ def in_session(checks, session, program, pictures):
     active = at_hand(checks, session, main, f"{session.name}: calculator at 2x") and active
     if pictures:
         picture(session, os.path.join(pictures, f"{slug(session.name)}-2x.png"), main)
+    # The keys reach the window at 2x too: the bus field's text, selected by Tab, is what Ctrl+C copies.
+    session.keys("Tab", "Tab")
+    text = copy(session, "66")
+    key_check(text == "66", f"{session.name}: at 2x, Tab to the field and Ctrl+C copy {text!r}")
     session.keys("alt+F4")
     status = run.ended()
     key_check(status == 0, f"{session.name}: Alt+F4 ends the program: {status}")
