@@ -12,11 +12,15 @@ release still has it) and IceWM under Xvfb, all at 1024x768. In each:
 - each is the active window and holds the keyboard focus;
 - Return on OK, typing, Alt+C and the arrow keys compute what Ctrl+C then copies, read by another program;
   clicks in the bus field and on Calculate do as the keys do; Ctrl+Q ends the program;
-- at twice the scale, the calculator opens centred too, and Alt+F4 ends the program.
-Everything is read from the X server, under Wayland from the compositor's Xwayland.
+- at twice the scale, the calculator opens centred too, takes keys, and Alt+F4 ends the program.
+Everything is read from the X server, under Wayland from the compositor's Xwayland. The sessions run on two
+cores. Where the calculator's frame stood at more than one place while mapped, that is told (NOTE).
 
 GNOME's keys come from mutter's remote desktop, as a keyboard's do. Its pointer does not move the X pointer
 in a headless session, so there the clicks are made by keys instead: Tab to the field, Ctrl+A, and Alt+C.
+Where the test's XTEST keys reach no window at all (kwin 6.7 on Wayland), the notice's and the
+calculator's places and activation are checked, the calculator opened as after an earlier OK, and the keys
+are told as not driven.
 
 With --pictures, each session's screen is saved with the calculator at 1x and at 2x. With --table, a line of
 JSON per session (its offsets, active, keys) is appended to FILE.
@@ -234,9 +238,11 @@ def main():
     programs = dict(PROGRAMS, **({"import": "imagemagick", "convert": "imagemagick"} if pictures else {}))
     missing += [package for command, package in programs.items() if not shutil.which(command)]
     try:
-        import gi  # noqa: F401  (mutter's remote desktop and kwin's screenshots are asked through it)
+        import gi  # mutter's remote desktop and kwin's screenshots are asked through it
     except ImportError:
         missing.append("python3-gi")
+    else:
+        del gi
     if missing:
         return skip.missing("the sessions test", missing)
     # Two cores, as the CI machine and many a laptop have: on many idle cores a window manager wins races
