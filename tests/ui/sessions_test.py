@@ -29,6 +29,7 @@ Exit status: 0 every check passed, 1 a check failed; a package it needs that is 
 fails it in the full check (tests/skip.py).
 """
 
+import importlib.util
 import json
 import os
 import shutil
@@ -237,12 +238,9 @@ def main():
     missing = desktop_sessions.missing_packages()
     programs = dict(PROGRAMS, **({"import": "imagemagick", "convert": "imagemagick"} if pictures else {}))
     missing += [package for command, package in programs.items() if not shutil.which(command)]
-    try:
-        import gi  # mutter's remote desktop and kwin's screenshots are asked through it
-    except ImportError:
+    # Mutter's remote desktop and kwin's screenshots are asked through it.
+    if importlib.util.find_spec("gi") is None:
         missing.append("python3-gi")
-    else:
-        del gi
     if missing:
         return skip.missing("the sessions test", missing)
     # Two cores, as the CI machine and many a laptop have: on many idle cores a window manager wins races
