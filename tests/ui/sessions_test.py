@@ -142,19 +142,45 @@ def in_session(checks, session, program, pictures):
     active = at_hand(checks, session, main, f"{session.name}: calculator") and active
 
     keys = []
-    if not session.typed:
-        print(f"NOTE    {session.name}: the test's keys do not reach the windows here (XTEST); keys and clicks "
-              "not driven", flush=True)
-        session.stop(run.process)
-        row.update(active=active, keys=None)
-        return row
 
     def key_check(ok, what):
         keys.append(ok)
         checks.check(ok, what)
 
-    # From Calculate, two Tabs reach the bus field and select its text, which typing replaces; Alt+C leaves
-    # the focus on Calculate, from which three Tabs reach the list.
+    if session.typed:
+        drive(session, run, main, pictures, key_check)
+    else:
+        print(f"NOTE    {session.name}: the test's keys do not reach the windows here (XTEST); keys and clicks "
+              "not driven", flush=True)
+        if pictures:
+            picture(session, os.path.join(pictures, f"{slug(session.name)}-1x.png"), main)
+        session.stop(run.process)
+
+    run = Run(session, program, pref=" 1 \r\n", QT_SCALE_FACTOR="2")
+    main = wait_for("the calculator appears at 2x", lambda: session.window("Ostrel"))
+    _, row["calculator 2x"] = check_centred(checks, session, main, f"{session.name}: calculator at 2x",
+                                            framed=True, wait=WAIT, offset=True)
+    active = at_hand(checks, session, main, f"{session.name}: calculator at 2x") and active
+    if pictures:
+        picture(session, os.path.join(pictures, f"{slug(session.name)}-2x.png"), main)
+    if session.typed:
+        # The keys reach the window at 2x too: the bus field's text, selected by Tab, is what Ctrl+C copies.
+        session.keys("Tab", "Tab")
+        text = copy(session, "66")
+        key_check(text == "66", f"{session.name}: at 2x, Tab to the field and Ctrl+C copy {text!r}")
+        session.keys("alt+F4")
+        status = run.ended()
+        key_check(status == 0, f"{session.name}: Alt+F4 ends the program: {status}")
+    else:
+        session.stop(run.process)
+    row["active"] = active
+    row["keys"] = all(keys) if session.typed else None
+    return row
+
+
+def drive(session, run, main, pictures, key_check):
+    """A calculation by keys, the list, Ctrl+C, clicks and Ctrl+Q in the calculator at 1x."""
+    # From Calculate, two Tabs reach the bus field and select its text, which typing replaces.
     session.keys("Tab", "Tab", "1", "3", "3", "alt+c")
     # A calculation leaves its speed selected in the field, to be typed over; before it, the field has no
     # selection and Ctrl+C there copies nothing. From the field, Tab reaches the list.
@@ -177,24 +203,6 @@ def in_session(checks, session, program, pictures):
     session.keys("ctrl+q")
     status = run.ended()
     key_check(status == 0, f"{session.name}: Ctrl+Q ends the program: {status}")
-
-    run = Run(session, program, pref=" 1 \r\n", QT_SCALE_FACTOR="2")
-    main = wait_for("the calculator appears at 2x", lambda: session.window("Ostrel"))
-    _, row["calculator 2x"] = check_centred(checks, session, main, f"{session.name}: calculator at 2x",
-                                            framed=True, wait=WAIT, offset=True)
-    active = at_hand(checks, session, main, f"{session.name}: calculator at 2x") and active
-    if pictures:
-        picture(session, os.path.join(pictures, f"{slug(session.name)}-2x.png"), main)
-    # The keys reach the window at 2x too: the bus field's text, selected by Tab, is what Ctrl+C copies.
-    session.keys("Tab", "Tab")
-    text = copy(session, "66")
-    key_check(text == "66", f"{session.name}: at 2x, Tab to the field and Ctrl+C copy {text!r}")
-    session.keys("alt+F4")
-    status = run.ended()
-    key_check(status == 0, f"{session.name}: Alt+F4 ends the program: {status}")
-    row["active"] = active
-    row["keys"] = all(keys)
-    return row
 
 
 def picture(session, path, window):
