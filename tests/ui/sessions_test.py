@@ -12,11 +12,15 @@ release still has it) and IceWM under Xvfb, all at 1024x768. In each:
 - each is the active window and holds the keyboard focus;
 - Return on OK, typing, Alt+C and the arrow keys compute what Ctrl+C then copies, read by another program;
   clicks in the bus field and on Calculate do as the keys do; Ctrl+Q ends the program;
-- at twice the scale, the calculator opens centred too, and Alt+F4 ends the program.
-Everything is read from the X server, under Wayland from the compositor's Xwayland.
+- at twice the scale, the calculator opens centred too, takes keys, and Alt+F4 ends the program.
+Everything is read from the X server, under Wayland from the compositor's Xwayland. The sessions run on two
+cores. Where the calculator's frame stood at more than one place while mapped, that is told (NOTE).
 
 GNOME's keys come from mutter's remote desktop, as a keyboard's do. Its pointer does not move the X pointer
 in a headless session, so there the clicks are made by keys instead: Tab to the field, Ctrl+A, and Alt+C.
+Where the test's XTEST keys reach no window at all (kwin 6.7 on Wayland), the notice's and the
+calculator's places and activation are checked, the calculator opened as after an earlier OK, and the keys
+are told as not driven.
 
 With --pictures, each session's screen is saved with the calculator at 1x and at 2x. With --table, a line of
 JSON per session (its offsets, active, keys) is appended to FILE.
@@ -25,6 +29,7 @@ Exit status: 0 every check passed, 1 a check failed; a package it needs that is 
 fails it in the full check (tests/skip.py).
 """
 
+import importlib.util
 import json
 import os
 import shutil
@@ -37,7 +42,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_sessions  # noqa: E402
 import skip  # noqa: E402
-from desktop_test import WAIT, Checks, Failure, check_centred, wait_for  # noqa: E402
+from desktop_test import WAIT, Checks, Failure, Frames, check_centred, wait_for  # noqa: E402
 from keys_test import DIVIDERS_133, HEADING, clipboard  # noqa: E402
 from virtual_desktop import StartError  # noqa: E402
 
@@ -113,6 +118,7 @@ def click(session, window, point):
 def in_session(checks, session, program, pictures):
     """The checks in one session; answers its row of the table."""
     row = {"session": session.name}
+    frames = Frames(session)
     run = Run(session, program)
     notice = wait_for("the notice appears", lambda: session.window("IMPORTANT"))
     _, row["notice"] = check_centred(checks, session, notice, f"{session.name}: notice", framed=False,
@@ -127,22 +133,54 @@ def in_session(checks, session, program, pictures):
     main = wait_for("the calculator appears", lambda: session.window("Ostrel"))
     _, row["calculator"] = check_centred(checks, session, main, f"{session.name}: calculator", framed=True,
                                          wait=WAIT, offset=True)
+    # Where a frame stood on the X server while mapped. A compositing window manager may map a frame
+    # before it shows it, so a second place is told, not failed: under kwin on Wayland it is the program
+    # putting the window right after it showed.
+    row["calculator places"] = frames.places(main, session.client(main)[2:])
+    if len(row["calculator places"]) > 1:
+        print(f"NOTE    {session.name}: the calculator's frame stood at {row['calculator places']}", flush=True)
     active = at_hand(checks, session, main, f"{session.name}: calculator") and active
 
     keys = []
-    if not session.typed:
-        print(f"NOTE    {session.name}: the test's keys do not reach the windows here (XTEST); keys and clicks "
-              "not driven", flush=True)
-        session.stop(run.process)
-        row.update(active=active, keys=None)
-        return row
 
     def key_check(ok, what):
         keys.append(ok)
         checks.check(ok, what)
 
-    # From Calculate, two Tabs reach the bus field and select its text, which typing replaces; Alt+C leaves
-    # the focus on Calculate, from which three Tabs reach the list.
+    if session.typed:
+        drive(session, run, main, pictures, key_check)
+    else:
+        print(f"NOTE    {session.name}: the test's keys do not reach the windows here (XTEST); keys and clicks "
+              "not driven", flush=True)
+        if pictures:
+            picture(session, os.path.join(pictures, f"{slug(session.name)}-1x.png"), main)
+        session.stop(run.process)
+
+    run = Run(session, program, pref=" 1 \r\n", QT_SCALE_FACTOR="2")
+    main = wait_for("the calculator appears at 2x", lambda: session.window("Ostrel"))
+    _, row["calculator 2x"] = check_centred(checks, session, main, f"{session.name}: calculator at 2x",
+                                            framed=True, wait=WAIT, offset=True)
+    active = at_hand(checks, session, main, f"{session.name}: calculator at 2x") and active
+    if pictures:
+        picture(session, os.path.join(pictures, f"{slug(session.name)}-2x.png"), main)
+    if session.typed:
+        # The keys reach the window at 2x too: the bus field's text, selected by Tab, is what Ctrl+C copies.
+        session.keys("Tab", "Tab")
+        text = copy(session, "66")
+        key_check(text == "66", f"{session.name}: at 2x, Tab to the field and Ctrl+C copy {text!r}")
+        session.keys("alt+F4")
+        status = run.ended()
+        key_check(status == 0, f"{session.name}: Alt+F4 ends the program: {status}")
+    else:
+        session.stop(run.process)
+    row["active"] = active
+    row["keys"] = all(keys) if session.typed else None
+    return row
+
+
+def drive(session, run, main, pictures, key_check):
+    """A calculation by keys, the list, Ctrl+C, clicks and Ctrl+Q in the calculator at 1x."""
+    # From Calculate, two Tabs reach the bus field and select its text, which typing replaces.
     session.keys("Tab", "Tab", "1", "3", "3", "alt+c")
     # A calculation leaves its speed selected in the field, to be typed over; before it, the field has no
     # selection and Ctrl+C there copies nothing. From the field, Tab reaches the list.
@@ -165,20 +203,6 @@ def in_session(checks, session, program, pictures):
     session.keys("ctrl+q")
     status = run.ended()
     key_check(status == 0, f"{session.name}: Ctrl+Q ends the program: {status}")
-
-    run = Run(session, program, pref=" 1 \r\n", QT_SCALE_FACTOR="2")
-    main = wait_for("the calculator appears at 2x", lambda: session.window("Ostrel"))
-    _, row["calculator 2x"] = check_centred(checks, session, main, f"{session.name}: calculator at 2x",
-                                            framed=True, wait=WAIT, offset=True)
-    active = at_hand(checks, session, main, f"{session.name}: calculator at 2x") and active
-    if pictures:
-        picture(session, os.path.join(pictures, f"{slug(session.name)}-2x.png"), main)
-    session.keys("alt+F4")
-    status = run.ended()
-    key_check(status == 0, f"{session.name}: Alt+F4 ends the program: {status}")
-    row["active"] = active
-    row["keys"] = all(keys)
-    return row
 
 
 def picture(session, path, window):
@@ -222,9 +246,8 @@ def main():
     missing = desktop_sessions.missing_packages()
     programs = dict(PROGRAMS, **({"import": "imagemagick", "convert": "imagemagick"} if pictures else {}))
     missing += [package for command, package in programs.items() if not shutil.which(command)]
-    try:
-        import gi  # noqa: F401  (mutter's remote desktop and kwin's screenshots are asked through it)
-    except ImportError:
+    # Mutter's remote desktop and kwin's screenshots are asked through it.
+    if importlib.util.find_spec("gi") is None:
         missing.append("python3-gi")
     if missing:
         return skip.missing("the sessions test", missing)
