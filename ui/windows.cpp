@@ -17,8 +17,11 @@ int OpenWindows(int argc, char** argv) {
     desktop::Opening opening(argc, argv);
     const auto app = opening.Open();
     reading.join();
-    if (!app)
+    if (!app) {
+        // Qt gives fontconfig's memory back when its platform ends; without a platform, this does.
+        FcFini();
         return 1;
+    }
     if (const auto status = cli::AnswerLeftByQt(opening.LeftByQt(), std::cerr))
         return *status;
     ui::Prepare(*app);

@@ -64,6 +64,8 @@ def qtcore_closure(program):
 
 def answers_map_qtcore_alone(program, where):
     allowed = qtcore_closure(program) | {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"}
+    # The sanitizers' runtimes, in the sanitizer build.
+    allowed |= {f for f in ldd(program) if re.fullmatch(r"lib(a|ub|l|t)san\.so\.\d+", f)}
     for arguments in ANSWERS:
         done, files = loaded(program, arguments)
         gui = sorted(f for f in files if GUI.search(f))
