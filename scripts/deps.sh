@@ -47,6 +47,15 @@ test_packages=(
 # desktop test needs it (tests/ui/desktop_test.py, which fails without it), but it is half of what --test
 # fetches: 144 packages, 29 MiB to fetch, 172 MiB installed.
 desktop_packages=(kwin-x11 kwin-style-breeze)
+# The compositors and window managers of the desktops a Debian user logs into, for the sessions test
+# (tests/ui/sessions_test.py): 154 packages, 191 MB to fetch, 530 MB installed on Debian 12. Cinnamon's and
+# MATE's window managers stop without their settings daemons' schemas; Plasma 6 keeps its global shortcuts
+# in a service of their own, which Plasma 5's kwin_x11 held itself.
+session_packages=(
+  gnome-shell xwayland xdg-desktop-portal-gnome gnome-settings-daemon dbus-x11 mutter
+  kwin-wayland breeze "kglobalacceld|kwin-x11"
+  xfwm4 muffin cinnamon-settings-daemon marco mate-settings-daemon-common metacity icewm
+)
 ci_packages=(debootstrap) # the fresh-system build and install (tests/packaging/fresh_system.sh)
 tools_packages=(xauth imagemagick libxcb-damage0-dev valgrind)
 peer_packages=(speedcrunch galculator kcalc) # and xcalc, from x11-apps in the test list
@@ -62,7 +71,7 @@ for arg in "$@"; do
     *) echo "usage: $0 [--test] [--ci] [--tools] [--peers]" >&2; exit 2 ;;
   esac
 done
-[ "$test" = no ] || packages+=("${test_packages[@]}" "${desktop_packages[@]}")
+[ "$test" = no ] || packages+=("${test_packages[@]}" "${desktop_packages[@]}" "${session_packages[@]}")
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

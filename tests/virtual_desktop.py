@@ -118,6 +118,16 @@ class VirtualDesktop:
             raise
 
     def _start(self):
+        self._folders()
+        self._start_x_server()
+        # A window manager may want the session bus, so the buses come first.
+        if self.buses:
+            self._start_buses()
+        if self.window_manager:
+            self._start_window_manager(list(self.window_manager))
+
+    def _folders(self):
+        """The desktop's scratch, runtime and home folders, and its environment."""
         self.root = tempfile.mkdtemp(prefix="ostrel-desktop-")
         self.runtime = os.path.join(self.root, "runtime")
         self.home = os.path.join(self.root, "home")
@@ -126,6 +136,7 @@ class VirtualDesktop:
         self.env = {key: value for key, value in os.environ.items() if passed(key)}
         self.env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.home)
 
+    def _start_x_server(self):
         # Without -noreset the server starts over whenever its last client leaves (the bus launcher does,
         # right after publishing the bus), and refuses a program that connects at that moment.
         number = self._announced("Xvfb", ["Xvfb", "-displayfd", "{fd}", "-screen", "0", self.screen,
@@ -134,16 +145,40 @@ class VirtualDesktop:
             raise StartError(f"Xvfb announced {number!r} instead of a display number")
         self.display = f":{number}"
         self.env["DISPLAY"] = self.display
-        # A window manager may want the session bus, so the buses come first.
-        if self.buses:
-            bus = f"--address=unix:path={self.runtime}/bus"
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._announced(
-                "dbus-daemon", ["dbus-daemon", "--session", "--nofork", bus, "--print-address={fd}"])
+
+    def _start_buses(self, a11y=True):
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._bus("bus")
+        if a11y:
             launcher = self.spawn("at-spi-bus-launcher", [LAUNCHER, "--launch-immediately"])
             self.a11y_address = self._wait_for("the accessibility bus is announced on the session bus",
                                                launcher, self._a11y_address)
-        if self.window_manager:
-            self._start_window_manager(list(self.window_manager))
+
+    def _bus(self, name):
+        """The address of a new private bus with a socket of that name in the runtime folder."""
+        address = f"--address=unix:path={self.runtime}/{name}"
+        return self._announced("dbus-daemon", ["dbus-daemon", "--session", "--nofork", address,
+                                               "--print-address={fd}"])
+
+    def window(self, title):
+        """The visible X window of that title, or None."""
+        found = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"]).split()
+        return found[0] if found else None
+
+    def numbers(self, window, prop):
+        """The numbers of an X window's property (the root's for None), or None where it is not set."""
+        text = self.run(["xprop"] + (["-root"] if window is None else ["-id", window]) + [prop])
+        if "=" not in text:
+            return None
+        return [int(n) for n in text.split("=", 1)[1].replace(",", " ").split()]
+
+    def client(self, window):
+        """The window's inside: left, top, width, height on the screen."""
+        info = {}
+        for line in self.run(["xwininfo", "-id", window]).splitlines():
+            if ":" in line:
+                key, value = line.strip().split(":", 1)
+                info[key] = value.strip()
+        return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def env_with(self, **changes):
         """The desktop's environment with some variables set, or removed where the value is None."""

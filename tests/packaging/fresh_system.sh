@@ -8,20 +8,24 @@
 # Debian's archive (the host's mirror). Where a step fails because the archive could not give a package,
 # says so; with --archive-may-fail (for testing, which moves daily) that ends the script with status 0.
 # With --twice the build system also builds the packages twice more and compares them bit for bit
-# (reproducible.sh), for a release whose full check does not run here.
-# Usage: fresh_system.sh [--archive-may-fail] [--twice] SOURCE_DIR WORK_DIR [RELEASE]
+# (reproducible.sh), for a release whose full check does not run here. With --sessions the installed
+# program then runs in every desktop session of the release (tests/ui/sessions_test.py), the test's packages
+# installed by scripts/deps.sh --test, for a release whose full check does not run here.
+# Usage: fresh_system.sh [--archive-may-fail] [--twice] [--sessions] SOURCE_DIR WORK_DIR [RELEASE]
 set -euo pipefail
 archive_may_fail=no
 twice=no
+sessions=no
 while [ $# -gt 0 ]; do
   case "$1" in
     --archive-may-fail) archive_may_fail=yes ;;
     --twice) twice=yes ;;
+    --sessions) sessions=yes ;;
     *) break ;;
   esac
   shift
 done
-[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 [--archive-may-fail] [--twice] SOURCE_DIR WORK_DIR [RELEASE]" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 [--archive-may-fail] [--twice] [--sessions] SOURCE_DIR WORK_DIR [RELEASE]" >&2; exit 2; }
 src=$(cd "$1" && pwd)
 work=$2
 release=${3:-bookworm}
@@ -115,3 +119,14 @@ if ! in_root "$work/install" "cd /root && autopkgtest ./${deb##*/} src/ostrel/ -
 fi
 echo "$release autopkgtest:"
 sed -n '/@@@@@@ summary/,$p' "$work/autopkgtest.log" | grep -E '^[^ ]+ +(PASS|FAIL|SKIP|FLAKY|NEUTRAL|ERROR)'
+
+[ "$sessions" = yes ] || exit 0
+step session_packages in_root "$work/install" 'cd /root/src/ostrel && scripts/deps.sh --test'
+if ! in_root "$work/install" 'cd /root/src/ostrel && OSTREL_FULL_CHECK=1 timeout 600 python3 tests/ui/sessions_test.py \
+  --table /root/sessions.json /usr/bin/ostrel' >"$work/sessions.log" 2>&1; then
+  grep -E '^(FAILED|NOTE)' "$work/sessions.log" || tail -n 40 "$work/sessions.log"
+  echo "$release: the program failed in a desktop session; the whole log is $work/sessions.log" >&2
+  exit 1
+fi
+echo "$release desktop sessions:"
+cat "$work/install/root/sessions.json"

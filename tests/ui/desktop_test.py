@@ -80,26 +80,6 @@ class Desktop(VirtualDesktop):
     def __init__(self, window_manager=True, buses=False):
         super().__init__(window_manager=window_manager, buses=buses, wait=WAIT)
 
-    def window(self, title):
-        """The visible window of that title, or None."""
-        found = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"]).split()
-        return found[0] if found else None
-
-    def numbers(self, window, prop):
-        text = self.run(["xprop"] + (["-root"] if window is None else ["-id", window]) + [prop])
-        if "=" not in text:
-            return None
-        return [int(n) for n in text.split("=", 1)[1].replace(",", " ").split()]
-
-    def client(self, window):
-        """The window's inside: left, top, width, height on the screen."""
-        info = {}
-        for line in self.run(["xwininfo", "-id", window]).splitlines():
-            if ":" in line:
-                key, value = line.strip().split(":", 1)
-                info[key] = value.strip()
-        return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-
     def screenshot(self):
         """The whole screen, as a function giving the (r, g, b) of a pixel."""
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
@@ -227,14 +207,16 @@ def placement(desktop, window, framed):
         "centred": centred,
         "inside": inside,
         "origin": (left, top),
+        "offset": (centre[0] - middle[0], centre[1] - middle[1]),
         "extents": f"frame extents {extents}",
         "where": f"frame {frame[2]}x{frame[3]} at ({frame[0]}, {frame[1]}) is centred in the work area {area} "
                  f"(centre {centre}, middle {middle})",
     }
 
 
-def check_centred(checks, desktop, window, name, framed, wait=0.0):
-    """Checks the window's place; with a wait, the place it reaches within that time."""
+def check_centred(checks, desktop, window, name, framed, wait=0.0, offset=False):
+    """Checks the window's place; with a wait, the place it reaches within that time. Answers the
+    window's origin, and with offset also how far its frame's centre lies from the work area's."""
     end = time.monotonic() + wait
     found = placement(desktop, window, framed)
     while not (found["framed"] and found["centred"]) and time.monotonic() < end:
@@ -243,7 +225,7 @@ def check_centred(checks, desktop, window, name, framed, wait=0.0):
     checks.check(found["framed"], f"{name}: {found['extents']}")
     checks.check(found["centred"], f"{name}: {found['where']}")
     checks.check(found["inside"], f"{name}: frame lies in the work area")
-    return found["origin"]
+    return found["origin"] if not offset else (found["origin"], found["offset"])
 
 
 def settled(desktop, box, what):
