@@ -73,19 +73,44 @@ public:
         return std::find(atoms, atoms + count, feature) != atoms + count;
     }
 
+    // The work area of the desktop shown now, in the screen's pixels, as the window manager sets it.
+    std::optional<QRect> WorkArea() const {
+        const xcb_get_property_cookie_t shown =
+            xcb_get_property(connection, 0, root, desktop, XCB_ATOM_CARDINAL, 0, 1);
+        const xcb_get_property_cookie_t areas =
+            xcb_get_property(connection, 0, root, workarea, XCB_ATOM_CARDINAL, 0, 4096);
+        const Reply<xcb_get_property_reply_t> current(xcb_get_property_reply(connection, shown, nullptr),
+                                                      &std::free);
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, areas, nullptr),
+                                                    &std::free);
+        uint32_t index = 0;
+        if (current && current->type == XCB_ATOM_CARDINAL && current->format == 32 && current->value_len == 1)
+            index = *static_cast<const uint32_t*>(xcb_get_property_value(current.get()));
+        if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+            reply->value_len < 4 * (index + 1))
+            return std::nullopt;
+        const auto* area = static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) + 4 * index;
+        return QRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                     static_cast<int>(area[3]));
+    }
+
     xcb_connection_t* const connection;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t supported = XCB_ATOM_NONE; // _NET_SUPPORTED
     xcb_atom_t request = XCB_ATOM_NONE;   // _NET_REQUEST_FRAME_EXTENTS
     xcb_atom_t extents = XCB_ATOM_NONE;   // _NET_FRAME_EXTENTS
+    xcb_atom_t workarea = XCB_ATOM_NONE;  // _NET_WORKAREA
+    xcb_atom_t desktop = XCB_ATOM_NONE;   // _NET_CURRENT_DESKTOP
 
 private:
     XServer(xcb_connection_t* c, xcb_window_t window) : QObject(QCoreApplication::instance()), connection(c) {
         // Every question goes out before the program waits, once.
-        const std::array<std::pair<const char*, xcb_atom_t*>, 3> names{
+        const std::array<std::pair<const char*, xcb_atom_t*>, 5> names{
             {{"_NET_SUPPORTED", &supported},
              {"_NET_REQUEST_FRAME_EXTENTS", &request},
-             {"_NET_FRAME_EXTENTS", &extents}}};
+             {"_NET_FRAME_EXTENTS", &extents},
+             {"_NET_WORKAREA", &workarea},
+             {"_NET_CURRENT_DESKTOP", &desktop}}};
         std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
         for (std::size_t i = 0; i < names.size(); ++i)
             cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(names[i].first)),
@@ -129,10 +154,20 @@ const QScreen* ScreenOf(const QWidget* window) {
 // near the middle as the places Qt can give the window allow.
 class Grid {
 public:
-    explicit Grid(const QScreen& screen)
+    // The work area is the X server's where it has one: Qt 6.11 gives the corner of a work area in the
+    // screen's pixels and its size in the window's own (0, 32 and 512x368 at twice the pixels below
+    // GNOME's top bar of 32), which would put the window a bar's height low.
+    Grid(const QScreen& screen, const XServer* server)
         : corner_(screen.geometry().topLeft()), ratio_(screen.devicePixelRatio()),
           area_(QPointF(screen.availableGeometry().topLeft() - corner_) * ratio_,
-                QSizeF(screen.availableGeometry().size()) * ratio_) {}
+                QSizeF(screen.availableGeometry().size()) * ratio_) {
+        const std::optional<QRect> area = server ? server->WorkArea() : std::nullopt;
+        const QRectF shown =
+            area ? QRectF(*area).intersected(QRectF(corner_, QSizeF(screen.geometry().size()) * ratio_))
+                 : QRectF();
+        if (!shown.isEmpty())
+            area_ = shown.translated(-QPointF(corner_));
+    }
 
     // Where a window of `size` (its own pixels) stands with the frame around it in the middle of the
     // work area, in its own pixels.
@@ -174,9 +209,9 @@ private:
 
 // Puts the frame around the window, of the given widths in the screen's pixels, in the middle of the work
 // area.
-void Centre(QWidget* window, const QMargins& frame) {
+void Centre(QWidget* window, const QMargins& frame, const XServer* server) {
     if (const QScreen* screen = ScreenOf(window))
-        window->setGeometry(QRect(Grid(*screen).Middle(window->size(), frame), window->size()));
+        window->setGeometry(QRect(Grid(*screen, server).Middle(window->size(), frame), window->size()));
 }
 
 // Some window managers (kwin) do not answer the request for the frame, and set the window's frame
@@ -244,7 +279,7 @@ private:
         if (screen && now && (!placed_ || *now == *placed_)) {
             // Within a pixel is left alone, unless the window manager's own rounding did worse than
             // the program can.
-            const Grid grid(*screen);
+            const Grid grid(*screen, &server_);
             const QPoint middle = grid.Middle(window_->size(), *margins);
             const qreal miss = grid.Miss(*now, window_->size(), *margins);
             if (miss > 1 && grid.Miss(grid.Pixel(middle), window_->size(), *margins) < miss)
@@ -498,10 +533,11 @@ void CentreOnScreen(QWidget* window) {
     const QMargins margins = Question() && !(window->windowFlags() & Qt::FramelessWindowHint)
                                  ? Question()->Frame(window->windowFlags()).value_or(QMargins())
                                  : QMargins();
-    Centre(window, margins);
-    if ((window->windowFlags() & Qt::FramelessWindowHint) || !X11Connection())
-        return;
-    if (const XServer* server = XServer::Of(static_cast<xcb_window_t>(window->winId()))) {
+    const XServer* server = (window->windowFlags() & Qt::FramelessWindowHint) || !X11Connection()
+                                ? nullptr
+                                : XServer::Of(static_cast<xcb_window_t>(window->winId()));
+    Centre(window, margins, server);
+    if (server) {
         if (margins.isNull())
             new CentreOnMap(window, server->connection);
         new FrameWatch(window, *server);
