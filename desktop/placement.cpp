@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
+#include <QtMath>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -73,19 +74,44 @@ public:
         return std::find(atoms, atoms + count, feature) != atoms + count;
     }
 
+    // The work area of the desktop shown now, in the screen's pixels, as the window manager sets it.
+    std::optional<QRect> WorkArea() const {
+        const xcb_get_property_cookie_t shown =
+            xcb_get_property(connection, 0, root, desktop, XCB_ATOM_CARDINAL, 0, 1);
+        const xcb_get_property_cookie_t areas =
+            xcb_get_property(connection, 0, root, workarea, XCB_ATOM_CARDINAL, 0, 4096);
+        const Reply<xcb_get_property_reply_t> current(xcb_get_property_reply(connection, shown, nullptr),
+                                                      &std::free);
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, areas, nullptr),
+                                                    &std::free);
+        uint32_t index = 0;
+        if (current && current->type == XCB_ATOM_CARDINAL && current->format == 32 && current->value_len == 1)
+            index = *static_cast<const uint32_t*>(xcb_get_property_value(current.get()));
+        if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+            reply->value_len < 4 * (index + 1))
+            return std::nullopt;
+        const auto* area = static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) + 4 * index;
+        return QRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                     static_cast<int>(area[3]));
+    }
+
     xcb_connection_t* const connection;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t supported = XCB_ATOM_NONE; // _NET_SUPPORTED
     xcb_atom_t request = XCB_ATOM_NONE;   // _NET_REQUEST_FRAME_EXTENTS
     xcb_atom_t extents = XCB_ATOM_NONE;   // _NET_FRAME_EXTENTS
+    xcb_atom_t workarea = XCB_ATOM_NONE;  // _NET_WORKAREA
+    xcb_atom_t desktop = XCB_ATOM_NONE;   // _NET_CURRENT_DESKTOP
 
 private:
     XServer(xcb_connection_t* c, xcb_window_t window) : QObject(QCoreApplication::instance()), connection(c) {
         // Every question goes out before the program waits, once.
-        const std::array<std::pair<const char*, xcb_atom_t*>, 3> names{
+        const std::array<std::pair<const char*, xcb_atom_t*>, 5> names{
             {{"_NET_SUPPORTED", &supported},
              {"_NET_REQUEST_FRAME_EXTENTS", &request},
-             {"_NET_FRAME_EXTENTS", &extents}}};
+             {"_NET_FRAME_EXTENTS", &extents},
+             {"_NET_WORKAREA", &workarea},
+             {"_NET_CURRENT_DESKTOP", &desktop}}};
         std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
         for (std::size_t i = 0; i < names.size(); ++i)
             cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(names[i].first)),
@@ -103,22 +129,18 @@ private:
     }
 };
 
-// Left, top, right, bottom in the window's own pixels, from the window's _NET_FRAME_EXTENTS if it has
-// them.
-std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t id, qreal ratio,
-                                     xcb_atom_t extents) {
+// Left, top, right, bottom in the screen's pixels, from the window's _NET_FRAME_EXTENTS if it has them.
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t id, xcb_atom_t extents) {
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
         &std::free);
     if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 || reply->value_len != 4)
         return std::nullopt;
-    // Left, right, top, bottom, in the screen's pixels.
+    // Left, right, top, bottom.
     const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    const auto logical = [ratio](uint32_t pixels) {
-        return qRound(pixels / ratio);
-    };
-    return QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3]));
+    return QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]), static_cast<int>(sides[1]),
+                    static_cast<int>(sides[3]));
 }
 
 // The screen a window is on, or will be on when it opens.
@@ -126,14 +148,71 @@ const QScreen* ScreenOf(const QWidget* window) {
     return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
 }
 
-// Puts the frame around the window, of the given widths, in the middle of the work area.
-void Centre(QWidget* window, const QMargins& margins) {
-    const QScreen* screen = ScreenOf(window);
-    if (!screen)
-        return;
-    QRect frame = window->geometry().marginsAdded(margins);
-    frame.moveCenter(screen->availableGeometry().center());
-    window->setGeometry(frame.marginsRemoved(margins));
+// Qt keeps a screen's corner where the screen's pixels have it and scales a window's place from there,
+// rounding: the window's own coordinate (at - corner) * ratio + corner is where the screen shows it.
+// A frame's widths are in the screen's pixels. Placed in the window's own pixels, a half of one cut off
+// puts the frame 1.5 of the screen's pixels off at twice the pixels; placed in the screen's, it stands as
+// near the middle as the places Qt can give the window allow.
+class Grid {
+public:
+    // The work area is the X server's where it has one: Qt 6.11 gives the corner of a work area in the
+    // screen's pixels and its size in the window's own (0, 32 and 512x368 at twice the pixels below
+    // GNOME's top bar of 32), which would put the window a bar's height low.
+    Grid(const QScreen& screen, const XServer* server)
+        : corner_(screen.geometry().topLeft()), ratio_(screen.devicePixelRatio()),
+          area_(QPointF(screen.availableGeometry().topLeft() - corner_) * ratio_,
+                QSizeF(screen.availableGeometry().size()) * ratio_) {
+        const std::optional<QRect> area = server ? server->WorkArea() : std::nullopt;
+        const QRectF shown =
+            area ? QRectF(*area).intersected(QRectF(corner_, QSizeF(screen.geometry().size()) * ratio_))
+                 : QRectF();
+        if (!shown.isEmpty())
+            area_ = shown.translated(-QPointF(corner_));
+    }
+
+    // Where a window of `size` (its own pixels) stands with the frame around it in the middle of the
+    // work area, in its own pixels.
+    QPoint Middle(QSize size, const QMargins& frame) const {
+        const QSize pixels = size * ratio_;
+        const QPointF corner = area_.center() -
+                               QPointF(pixels.width() + frame.left() + frame.right(),
+                                       pixels.height() + frame.top() + frame.bottom()) /
+                                   2 +
+                               QPointF(frame.left(), frame.top());
+        return corner_ + QPoint(Nearest(corner.x()), Nearest(corner.y()));
+    }
+
+    // How far, in the screen's pixels along the farther axis, the middle of the frame around a window of
+    // `size` at `pixel` on the screen stands from the work area's.
+    qreal Miss(QPoint pixel, QSize size, const QMargins& frame) const {
+        const QPointF off =
+            QRectF(QRect(pixel - corner_, size * ratio_).marginsAdded(frame)).center() - area_.center();
+        return std::max(qAbs(off.x()), qAbs(off.y()));
+    }
+
+    // Where the screen shows a window Qt has at `at`.
+    QPoint Pixel(QPoint at) const { return (at - corner_) * ratio_ + corner_; }
+
+private:
+    // Of the window's own coordinates from the screen's corner, the one shown nearest `pixel`.
+    int Nearest(qreal pixel) const {
+        const int below = qFloor(pixel / ratio_);
+        const auto miss = [this, pixel](int own) {
+            return qAbs(qRound(own * ratio_) - pixel);
+        };
+        return miss(below + 1) < miss(below) ? below + 1 : below;
+    }
+
+    QPoint corner_;
+    qreal ratio_;
+    QRectF area_; // the work area in the screen's pixels, from its corner
+};
+
+// Puts the frame around the window, of the given widths in the screen's pixels, in the middle of the work
+// area.
+void Centre(QWidget* window, const QMargins& frame, const XServer* server) {
+    if (const QScreen* screen = ScreenOf(window))
+        window->setGeometry(QRect(Grid(*screen, server).Middle(window->size(), frame), window->size()));
 }
 
 // Some window managers (kwin) do not answer the request for the frame, and set the window's frame
@@ -192,16 +271,23 @@ private:
     void Settle() {
         if (ended_)
             return;
-        const std::optional<QMargins> margins =
-            FrameExtents(server_.connection, id_, window_->devicePixelRatioF(), server_.extents);
+        const std::optional<QMargins> margins = FrameExtents(server_.connection, id_, server_.extents);
         if (!margins)
             return;
         // Read from the X server: Qt learns of the window manager's moves later.
         const std::optional<QPoint> now = Position();
-        // Placed again only where the window is known, has not been moved since the window manager
-        // placed it (or was never seen framed), and is not centred with this frame already.
-        if (now && (!placed_ || *now == *placed_) && !Centred(*now, *margins))
-            Centre(window_, *margins);
+        const QScreen* screen = ScreenOf(window_);
+        // Placed again only where the window is known and has not been moved since the window manager
+        // placed it (or was never seen framed).
+        if (screen && now && (!placed_ || *now == *placed_)) {
+            // Within a pixel is left alone, unless the window manager's own rounding did worse than
+            // the program can.
+            const Grid grid(*screen, &server_);
+            const QPoint middle = grid.Middle(window_->size(), *margins);
+            const qreal miss = grid.Miss(*now, window_->size(), *margins);
+            if (miss > 1 && grid.Miss(grid.Pixel(middle), window_->size(), *margins) < miss)
+                window_->setGeometry(QRect(middle, window_->size()));
+        }
         End();
     }
 
@@ -234,7 +320,7 @@ private:
         return window && holder && holder->width >= window->width && holder->height >= window->height;
     }
 
-    // The window's top left corner on the screen, in its own pixels.
+    // The window's top left corner on the screen, in the screen's pixels.
     std::optional<QPoint> Position() const {
         const Reply<xcb_translate_coordinates_reply_t> reply(
             xcb_translate_coordinates_reply(
@@ -243,19 +329,7 @@ private:
             &std::free);
         if (!reply)
             return std::nullopt;
-        const qreal ratio = window_->devicePixelRatioF();
-        return QPoint(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
-    }
-
-    // Whether the frame around the window at `at` stands in the middle of the work area, to a pixel.
-    bool Centred(QPoint at, const QMargins& margins) const {
-        const QScreen* screen = ScreenOf(window_);
-        if (!screen)
-            return true;
-        const QRectF frame = QRectF(QRect(at, window_->size()).marginsAdded(margins));
-        const QRectF area = QRectF(screen->availableGeometry());
-        const QPointF off = frame.center() - area.center();
-        return qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
+        return QPoint(reply->dst_x, reply->dst_y);
     }
 
     void End() {
@@ -401,7 +475,7 @@ public:
                     if (!probe_)
                         return;
                     frame_ = FrameExtents(server_.connection, static_cast<xcb_window_t>(probe_->winId()),
-                                          probe_->devicePixelRatio(), server_.extents);
+                                          server_.extents);
                     if (frame_)
                         Finish();
                 },
@@ -467,10 +541,11 @@ void CentreOnScreen(QWidget* window) {
     const QMargins margins = Question() && !(window->windowFlags() & Qt::FramelessWindowHint)
                                  ? Question()->Frame(window->windowFlags()).value_or(QMargins())
                                  : QMargins();
-    Centre(window, margins);
-    if ((window->windowFlags() & Qt::FramelessWindowHint) || !X11Connection())
-        return;
-    if (const XServer* server = XServer::Of(static_cast<xcb_window_t>(window->winId()))) {
+    const XServer* server = (window->windowFlags() & Qt::FramelessWindowHint) || !X11Connection()
+                                ? nullptr
+                                : XServer::Of(static_cast<xcb_window_t>(window->winId()));
+    Centre(window, margins, server);
+    if (server) {
         if (margins.isNull())
             new CentreOnMap(window, server->connection);
         new FrameWatch(window, *server);

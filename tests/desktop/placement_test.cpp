@@ -446,3 +446,108 @@ TEST(FrameWatchTest, FramelessWindowsAndOtherPlatformsHaveNone) {
     desktop::CentreOnScreen(&window);
     EXPECT_EQ(nullptr, Watch(&window)) << "off X11 there is no frame to watch for";
 }
+
+// The frame's widths are the screen's pixels, and at two or three times the pixels a window can stand
+// only at every second or third of them: the frame goes to the nearest place to the middle, found here by
+// hand on the 1024x768 screen the test's X server has. Run once for each pixel ratio.
+TEST(ScaledPlacementTest, TheFrameGoesToThePlaceNearestTheMiddleTheWindowCanTake) {
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        GTEST_SKIP() << "needs an X server";
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen->devicePixelRatio();
+    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t workarea = Atom(connection, "_NET_WORKAREA");
+    // openbox's frame, and kwin's with Breeze, which kwin tells only once the window is shown.
+    const std::array<uint32_t, 4> openbox{1, 1, 20, 1}, breeze{1, 1, 36, 1}; // left, right, top, bottom
+
+    const struct {
+        const char* what;
+        qreal ratio;
+        QSize size; // the window's own
+        bool asked; // the frame answered before the window is built, or told after it shows
+        std::array<uint32_t, 4> sides;
+        QPoint pixel;    // where the window's corner stands on the screen
+        QRect area = {}; // the work area the window manager sets, if any
+    } cases[] = {
+        // 202x122: (1024 - 202) / 2 + 1, (768 - 122) / 2 + 20.
+        {"1x, asked", 1, {200, 101}, true, openbox, {412, 343}},
+        // 202x138: (1024 - 202) / 2 + 1, (768 - 138) / 2 + 36.
+        {"1x, told", 1, {200, 101}, false, breeze, {412, 351}},
+        // 646x521 with the window at 644x500: its ideal top 123.5 + 20 = 143.5; of the even rows 144 puts
+        // the frame 0.5 low, 142 (a half of the window's own pixel cut off) 1.5 high.
+        {"2x, asked, the frame an odd height", 2, {322, 250}, true, openbox, {190, 144}},
+        // 646x537: 115.5 + 36 = 151.5; 152 rather than 150.
+        {"2x, told, the frame an odd height", 2, {322, 250}, false, breeze, {190, 152}},
+        // Below a top bar of 32: 400 - 260.5 + 20 = 159.5, and 160 of 158 and 160.
+        {"2x, asked, below a top bar", 2, {322, 250}, true, openbox, {190, 160}, {0, 32, 1024, 736}},
+        // Qt has the screen 341 of its own pixels wide, 1023 of the screen's. 605x324 with the window at
+        // 603x303: 511.5 - 302.5 + 1 = 210 across; 384 - 162 + 20 = 242 down, of 240 and 243 the nearer.
+        {"3x, asked", 3, {201, 101}, true, openbox, {210, 243}},
+        // 605x340: 210 across; 384 - 170 + 36 = 250 down, of 249 and 252.
+        {"3x, told", 3, {201, 101}, false, breeze, {210, 249}},
+        // 400 - 162 + 20 = 258 down, a row of the window's own.
+        {"3x, asked, below a top bar", 3, {201, 101}, true, openbox, {210, 258}, {0, 32, 1024, 736}},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        if (c.ratio != ratio)
+            continue;
+        ++run;
+        SCOPED_TRACE(c.what);
+        Manager manager = TakeRoot(connection);
+        ASSERT_TRUE(manager) << "another window manager runs on this display";
+        Support(connection, supported, c.asked ? request : xcb_atom_t{XCB_ATOM_NONE});
+        if (!c.area.isEmpty()) {
+            const std::array<uint32_t, 4> area{
+                static_cast<uint32_t>(c.area.x()), static_cast<uint32_t>(c.area.y()),
+                static_cast<uint32_t>(c.area.width()), static_cast<uint32_t>(c.area.height())};
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, Root(connection), workarea,
+                                XCB_ATOM_CARDINAL, 32, 4, area.data());
+            xcb_flush(connection);
+            // Qt has read it too, as a program that took the toolkit's work area would.
+            ASSERT_TRUE(WaitFor([&] { return screen->availableGeometry() != screen->geometry(); }));
+        }
+        bool answered = false;
+        desktop::AskFrame(calculatorKind, [&answered] { answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(manager.get())) {
+                    const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                    if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE && message->type == request)
+                        xcb_change_property(manager.get(), XCB_PROP_MODE_REPLACE, message->window, extents,
+                                            XCB_ATOM_CARDINAL, 32, 4, c.sides.data());
+                    std::free(event);
+                }
+                xcb_flush(manager.get());
+                return answered;
+            },
+            10000));
+        // No window manager frames the window: it stands where the program put it.
+        manager.reset();
+
+        QWidget window(nullptr, frmMain::Flags);
+        window.setFixedSize(c.size);
+        desktop::CentreOnScreen(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        if (!c.asked) {
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, extents, XCB_ATOM_CARDINAL, 32, 4,
+                                c.sides.data());
+            xcb_flush(connection);
+            EXPECT_TRUE(WaitFor([&] { return Watch(&window) == nullptr; })) << "the watch ends";
+        }
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        const QPoint at = OnScreen(connection, id).value_or(QPoint(-1, -1));
+        EXPECT_EQ(std::make_pair(c.pixel.x(), c.pixel.y()), std::make_pair(at.x(), at.y()));
+        xcb_delete_property(connection, Root(connection), workarea);
+        xcb_flush(connection);
+        ASSERT_TRUE(WaitFor([&] { return screen->availableGeometry() == screen->geometry(); }));
+    }
+    xcb_delete_property(connection, Root(connection), supported);
+    xcb_flush(connection);
+    EXPECT_NE(0, run) << "no case for a pixel ratio of " << ratio;
+}
