@@ -528,7 +528,7 @@ TEST(ScaledPlacementTest, TheFrameGoesToThePlaceNearestTheMiddleTheWindowCanTake
         // No window manager frames the window: it stands where the program put it.
         manager.reset();
 
-        QWidget window(nullptr, frmMain::Flags);
+        QWidget window(nullptr, calculatorKind);
         window.setFixedSize(c.size);
         desktop::CentreOnScreen(&window);
         window.show();
