@@ -14,7 +14,8 @@ manager decides (place, frame, active window, work area) is read the same way in
 
 `keys` presses keys as the desktop's keyboard would: under GNOME through mutter's remote desktop, so that
 the shell's own bindings (Escape in the overview, Alt+F4) see them; elsewhere by XTEST (xdotool), which
-reaches the X window manager, and under KWin on Wayland reaches only the X clients of Xwayland.
+reaches the X window manager, and under KWin on Wayland reaches only the X clients of Xwayland. `point`
+moves the pointer so that XTEST presses land there, in every session.
 """
 
 import glob
@@ -22,6 +23,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import threading
 
 import virtual_desktop
@@ -51,12 +53,10 @@ KEYSYMS = {"Return": 0xFF0D, "Tab": 0xFF09, "Escape": 0xFF1B, "space": 0x20, "Do
 
 
 class Session(VirtualDesktop):
-    """A desktop session; name says which, for reports. typed is False where the test's keys cannot reach
-    the windows."""
+    """A desktop session; name says which, for reports."""
 
     name = "session"
     wayland = False
-    typed = True
 
     def window(self, title):
         """The visible client window of that title, or None. Some window managers name their frames after
@@ -71,6 +71,10 @@ class Session(VirtualDesktop):
         """Presses each key or combination (xdotool's names: "alt+c", "Return") in turn."""
         for key in keys:
             self.run(["xdotool", "key", "--delay", "60", key])
+
+    def point(self, x, y):
+        """Moves the pointer to a point of the screen, and waits until the X server has it there."""
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
 
     def active(self):
         """The X window the window manager names active, as xdotool writes it, or None."""
@@ -263,6 +267,13 @@ class KWinWayland(WaylandSession):
         binary = os.path.join(self.root, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), binary)
         self.env["XDG_CURRENT_DESKTOP"] = "KDE"
+        # kwin 6.1 and later hand Xwayland a libei socket, and XTEST input (xdotool's) comes through it.
+        # kwin holds that input until a user allows it in a prompt; a user who ticked "always allow" has
+        # this line in the kwinrc of the session's private home.
+        config = os.path.join(self.home, ".config")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "kwinrc"), "w") as f:
+            f.write("[Xwayland]\nXwaylandEisNoPrompt=true\n")
         width, height = self.size
         # kwin starts its Xwayland once an X client comes, and tells where to the program it runs as the
         # session; that one writes it down and stays as long as the session.
@@ -283,32 +294,6 @@ class KWinWayland(WaylandSession):
         if len(display) > 1:
             self.env["XAUTHORITY"] = display[1]
 
-    def _start(self):
-        super()._start()
-        self.typed = self._typing_reaches()
-
-    def _typing_reaches(self):
-        """Whether XTEST keys reach an X client that has the focus. kwin 6.7's Xwayland hands XTEST events
-        to the compositor, which drops them; kwin 5.27 and 6.3 deliver them."""
-        probe = self.spawn("xev", ["stdbuf", "-oL", "xev", "-name", "ostrel-keys", "-event", "keyboard",
-                                   "-event", "focus"])
-
-        def log():
-            with open(probe.log, errors="replace") as f:
-                return f.read()
-
-        try:
-            self._wait_for("the probe window has the focus", probe, lambda remaining: "FocusIn event" in log())
-            self.run(["xdotool", "key", "a"])
-            try:
-                # A key that arrives does so at once; three seconds tell one that never will.
-                return wait_for("a key reaches the probe window", lambda: "KeyPress event" in log(), 3.0, POLL,
-                                StartError)
-            except StartError:
-                return False
-        finally:
-            self.stop(probe)
-
     def keys(self, *keys):
         # XTEST keys reach only Xwayland's clients, never kwin's own bindings; for those, kwin's shortcut
         # is invoked by name, as the key would invoke it.
@@ -319,6 +304,16 @@ class KWinWayland(WaylandSession):
                           "Window Close"])
             else:
                 super().keys(key)
+
+    def point(self, x, y):
+        # Xwayland keeps a warp (xdotool mousemove) to itself, while it hands XTEST presses to kwin, which
+        # delivers them where its own pointer is. An XTEST motion moves kwin's pointer, and the X server's
+        # follows once kwin has told Xwayland.
+        subprocess.run([sys.executable, "-c", XTEST_MOTION, str(x), str(y)], env=self.env, timeout=self.wait,
+                       check=True)
+        wait_for(f"the pointer reaches ({x}, {y})",
+                 lambda: self.run(["xdotool", "getmouselocation"]).startswith(f"x:{x} y:{y} "), self.wait, POLL,
+                 StartError)
 
     def screenshot_file(self, path):
         """Saves what kwin shows, through its own screenshot interface (which the compositor was told to
@@ -352,6 +347,20 @@ class KWinWayland(WaylandSession):
                         f"bgra:{raw}", "-crop", f"{image['width']}x{image['height']}+0+0", "-alpha", "off",
                         path], capture_output=True, timeout=self.wait, check=True)
         os.remove(raw)
+
+
+# An absolute XTEST motion on the display of DISPLAY, to the point given as two arguments (xdotool moves the
+# pointer by a warp instead). libXtst comes with xdotool.
+XTEST_MOTION = """
+import ctypes, sys
+x11, xtst = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("no X display")
+xtst.XTestFakeMotionEvent(ctypes.c_void_p(display), -1, int(sys.argv[1]), int(sys.argv[2]), 0)
+x11.XSync(ctypes.c_void_p(display), 0)
+"""
 
 
 def _screenshot_file(session, path):

@@ -18,9 +18,6 @@ cores. Where the calculator's frame stood at more than one place while mapped, t
 
 GNOME's keys come from mutter's remote desktop, as a keyboard's do. Its pointer does not move the X pointer
 in a headless session, so there the clicks are made by keys instead: Tab to the field, Ctrl+A, and Alt+C.
-Where the test's XTEST keys reach no window at all (kwin 6.7 on Wayland), the notice's and the
-calculator's places and activation are checked, the calculator opened as after an earlier OK, and the keys
-are told as not driven.
 
 With --pictures, each session's screen is saved with the calculator at 1x and at 2x. With --table, a line of
 JSON per session (its offsets, active, keys) is appended to FILE.
@@ -110,8 +107,8 @@ def copy(session, expected, prefix=False):
 def click(session, window, point):
     """A press and a release of the first button at a point of the window, after the pointer moved there."""
     left, top = session.client(window)[:2]
-    session.run(["xdotool", "mousemove", "--sync", str(left + point[0]), str(top + point[1] + 6)])
-    session.run(["xdotool", "mousemove", "--sync", str(left + point[0]), str(top + point[1])])
+    session.point(left + point[0], top + point[1] + 6)
+    session.point(left + point[0], top + point[1])
     session.run(["xdotool", "click", "1"])
 
 
@@ -124,12 +121,7 @@ def in_session(checks, session, program, pictures):
     _, row["notice"] = check_centred(checks, session, notice, f"{session.name}: notice", framed=False,
                                      wait=WAIT, offset=True)
     active = at_hand(checks, session, notice, f"{session.name}: notice")
-    if session.typed:
-        session.keys("Return")  # OK has the focus
-    else:
-        # The calculator as it opens once OK has been pressed before.
-        session.stop(run.process)
-        run = Run(session, program, pref=" 1 \r\n")
+    session.keys("Return")  # OK has the focus
     main = wait_for("the calculator appears", lambda: session.window("Ostrel"))
     _, row["calculator"] = check_centred(checks, session, main, f"{session.name}: calculator", framed=True,
                                          wait=WAIT, offset=True)
@@ -147,14 +139,7 @@ def in_session(checks, session, program, pictures):
         keys.append(ok)
         checks.check(ok, what)
 
-    if session.typed:
-        drive(session, run, main, pictures, key_check)
-    else:
-        print(f"NOTE    {session.name}: the test's keys do not reach the windows here (XTEST); keys and clicks "
-              "not driven", flush=True)
-        if pictures:
-            picture(session, os.path.join(pictures, f"{slug(session.name)}-1x.png"), main)
-        session.stop(run.process)
+    drive(session, run, main, pictures, key_check)
 
     run = Run(session, program, pref=" 1 \r\n", QT_SCALE_FACTOR="2")
     main = wait_for("the calculator appears at 2x", lambda: session.window("Ostrel"))
@@ -163,18 +148,15 @@ def in_session(checks, session, program, pictures):
     active = at_hand(checks, session, main, f"{session.name}: calculator at 2x") and active
     if pictures:
         picture(session, os.path.join(pictures, f"{slug(session.name)}-2x.png"), main)
-    if session.typed:
-        # The keys reach the window at 2x too: the bus field's text, selected by Tab, is what Ctrl+C copies.
-        session.keys("Tab", "Tab")
-        text = copy(session, "66")
-        key_check(text == "66", f"{session.name}: at 2x, Tab to the field and Ctrl+C copy {text!r}")
-        session.keys("alt+F4")
-        status = run.ended()
-        key_check(status == 0, f"{session.name}: Alt+F4 ends the program: {status}")
-    else:
-        session.stop(run.process)
+    # The keys reach the window at 2x too: the bus field's text, selected by Tab, is what Ctrl+C copies.
+    session.keys("Tab", "Tab")
+    text = copy(session, "66")
+    key_check(text == "66", f"{session.name}: at 2x, Tab to the field and Ctrl+C copy {text!r}")
+    session.keys("alt+F4")
+    status = run.ended()
+    key_check(status == 0, f"{session.name}: Alt+F4 ends the program: {status}")
     row["active"] = active
-    row["keys"] = all(keys) if session.typed else None
+    row["keys"] = all(keys)
     return row
 
 
