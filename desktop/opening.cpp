@@ -291,10 +291,7 @@ PlatformChoice ChoosePlatform(const Surroundings& around,
                      QLatin1String(cli::command))};
 }
 
-Opening::Opening(int argc, char** argv) : arguments_(cli::ArgumentsForQt(argc, argv)) {
-    for (const std::string& argument : arguments_)
-        words_.append(QString::fromLocal8Bit(argument));
-}
+Opening::Opening(int argc, char** argv) : arguments_(cli::ArgumentsForQt(argc, argv)) {}
 
 std::unique_ptr<QApplication> Opening::Open() {
     const PlatformChoice choice =

@@ -14,15 +14,12 @@ class QApplication;
 
 namespace desktop {
 
-// The one way the program's windows come up: the command line split into the words the program reads and
-// the arguments Qt reads, the platform chosen, the display probed once before Qt tries it, and one line
-// for the user, "ostrel: cannot open a display: REASON", whatever keeps Qt from opening one.
+// The one way the program's windows come up: the arguments Qt reads, the platform chosen, the display
+// probed once before Qt tries it, and one line for the user, "ostrel: cannot open a display: REASON",
+// whatever keeps Qt from opening one.
 class Opening {
 public:
     Opening(int argc, char** argv);
-
-    // The whole command line, the program's name first, as the program's own options are read from it.
-    const QStringList& Words() const { return words_; }
 
     // Chooses the platform and creates the application object. Gives nothing when no display can be
     // opened, after saying why on standard error; the program then ends with status 1. When Qt itself
@@ -39,7 +36,6 @@ public:
 
 private:
     std::vector<std::string> arguments_;
-    QStringList words_;
     int argc_ = 0;
     std::vector<char*> argv_;
 };
