@@ -57,6 +57,8 @@ class Session(VirtualDesktop):
 
     name = "session"
     wayland = False
+    # Whether the desktop's Alt+F4, as the test presses it, may be missed (then told, and Ctrl+Q ends it).
+    close_key_unsure = False
 
     def window(self, title):
         """The visible client window of that title, or None. Some window managers name their frames after
@@ -170,6 +172,9 @@ class GnomeWayland(WaylandSession):
     """GNOME Shell as a GNOME Wayland session starts it, left out of the overview it starts in."""
 
     name = "GNOME, Wayland"
+    # mutter 50 (testing) now and then lets an Alt+F4 of its remote-desktop keyboard pass without closing
+    # the window (2 runs of about 8); the cause is not known yet, so a miss there is told, not failed.
+    close_key_unsure = True
 
     def _start_compositor(self):
         # Where /run/systemd/seats exists and no system bus answers, the shell ends; it gets one of its own.
